@@ -1,0 +1,54 @@
+// Where the program's Windows-1251 paths meet the operating system.
+// On POSIX "/" is the separator and "\" in a path acts as one too; a drive
+// prefix "X:" is mapped to a folder listed in section DRIVES of the program
+// settings file. On Windows paths go through the wide (UTF-16) API.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw {
+
+#ifdef _WIN32
+inline constexpr char kDirSep = '\\';
+inline constexpr bool kPosix = false;
+#else
+inline constexpr char kDirSep = '/';
+inline constexpr bool kPosix = true;
+#endif
+
+// "\" everywhere, "/" too on POSIX.
+bool IsDirSep(char c);
+
+// The settings file whose section DRIVES maps drive letters to folders (POSIX).
+void SetDriveMapFile(const std::string& ini_path);
+// The folder a drive letter stands for, or nullopt when there is no such drive.
+std::optional<std::string> DriveFolder(char letter);
+
+// A Windows-1251 path as the file system names it (UTF-8 on POSIX), or
+// nullopt when the path names a drive that does not exist.
+std::optional<std::string> NativePath(std::string_view path);
+// A name read from the file system as Windows-1251, or nullopt when it
+// holds a character Windows-1251 cannot hold.
+std::optional<std::string> FromNativeName(std::string_view native);
+
+struct DirEntry {
+  std::string name;  // Windows-1251
+  bool is_dir = false;
+  bool hidden = false;  // a name starting with "." on POSIX
+  bool system = false;  // never on POSIX
+};
+// Entries of a folder (not "." and ".."). Names Windows-1251 cannot hold are skipped.
+std::vector<DirEntry> ListDir(std::string_view folder);
+
+// "*" and "?" wildcards, without regard to letter case as Windows matches.
+bool MatchMask(std::string_view pattern, std::string_view name);
+
+// The absolute folder of the running executable, ending in a separator.
+std::string ExecutableFolder();
+// The executable's file name with its extension, without its folder.
+std::string ExecutableFileName();
+
+}  // namespace kw

@@ -1,0 +1,67 @@
+// Dialogs answered from a script, recording everything shown.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/dialogs.h"
+
+namespace kw::test {
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  // What was shown, in order, as "kind: text" (kinds: message, error, confirm,
+  // input, folder, save, beep). Texts stay Windows-1251.
+  std::vector<std::string> shown;
+  // Answers in order; an empty queue answers Cancel (and false for Confirm).
+  std::deque<bool> confirms;
+  std::deque<std::optional<std::string>> inputs;
+  std::deque<std::optional<std::string>> folders;
+  std::deque<std::optional<std::string>> save_files;
+
+  void Message(const std::string& text) override { shown.push_back("message: " + text); }
+  void ErrorMessage(const std::string& text) override { shown.push_back("error: " + text); }
+  bool Confirm(const std::string& text) override {
+    shown.push_back("confirm: " + text);
+    if (confirms.empty()) return false;
+    bool answer = confirms.front();
+    confirms.pop_front();
+    return answer;
+  }
+  std::optional<std::string> Input(const std::string& caption, const std::string& prompt,
+                                   const std::string& preset) override {
+    shown.push_back("input: " + caption + "|" + prompt + "|" + preset);
+    return Pop(inputs);
+  }
+  std::optional<std::string> ChooseFolder(const std::string& start) override {
+    shown.push_back("folder: " + start);
+    return Pop(folders);
+  }
+  std::optional<std::string> ChooseSaveFile() override {
+    shown.push_back("save: ");
+    return Pop(save_files);
+  }
+  void Beep() override { shown.push_back("beep: "); }
+
+  // Messages and errors only, without their kind.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const auto& s : shown) {
+      if (s.rfind("message: ", 0) == 0) out.push_back(s.substr(9));
+      if (s.rfind("error: ", 0) == 0) out.push_back(s.substr(7));
+    }
+    return out;
+  }
+
+ private:
+  static std::optional<std::string> Pop(std::deque<std::optional<std::string>>& q) {
+    if (q.empty()) return std::nullopt;
+    auto v = q.front();
+    q.pop_front();
+    return v;
+  }
+};
+
+}  // namespace kw::test
