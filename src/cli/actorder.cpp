@@ -1,0 +1,229 @@
+#include "cli/actorder.h"
+
+#include <deque>
+#include <optional>
+
+#include "acts/act_folder.h"
+#include "acts/session.h"
+#include "entry/lists.h"
+#include "util/cp1251.h"
+#include "util/files.h"
+#include "util/platform.h"
+#include "util/strings.h"
+
+namespace kw {
+
+namespace {
+
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "usage: actorder [--program-folder DIR] new NUMBER\n"
+    "       actorder [--program-folder DIR] save [--compact] ACTDIR\n"
+    "       actorder [--program-folder DIR] compose ACTDIR\n"
+    "       actorder [--program-folder DIR] show [--json] ACTDIR\n";
+
+// Messages go to the terminal one per line; questions are never asked by
+// the commands offered here, so they answer Cancel.
+class TerminalDialogs : public Dialogs {
+ public:
+  explicit TerminalDialogs(std::ostream& out) : out_(out) {}
+  std::deque<std::string> inputs;
+
+  void Message(const std::string& text) override { Print(text); }
+  void ErrorMessage(const std::string& text) override { Print(text); }
+  bool Confirm(const std::string& text) override {
+    Print(text);
+    return false;
+  }
+  std::optional<std::string> Input(const std::string&, const std::string&,
+                                   const std::string&) override {
+    if (inputs.empty()) return std::nullopt;
+    std::string v = inputs.front();
+    inputs.pop_front();
+    return v;
+  }
+  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseSaveFile() override { return std::nullopt; }
+
+ private:
+  void Print(const std::string& text) {
+    out_ << Cp1251ToUtf8(text) << '\n';
+  }
+  std::ostream& out_;
+};
+
+std::string JsonString(const std::string& cp1251) {
+  std::string s = Cp1251ToUtf8(cp1251);
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          static const char* hex = "0123456789abcdef";
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+struct ChoiceView {
+  const char* name;
+  int position;
+  const RefList* list;
+};
+
+std::vector<ChoiceView> Choices(const Session& s) {
+  return {{"Zak", s.act.zak, &s.lists.zak},
+          {"Task", s.act.task, &s.lists.task},
+          {"Mesto", s.act.mesto, &s.lists.mesto},
+          {"SP", s.act.sp, &s.lists.sp}};
+}
+
+std::vector<std::pair<const char*, const std::string*>> HeaderFields(const ActContent& a) {
+  return {{"NumAct", &a.num_act},     {"DateAct", &a.date_act},  {"NumParty", &a.num_party},
+          {"NameParty", &a.name_party}, {"NumSkv", &a.num_skv},  {"Prostoi", &a.prostoi},
+          {"OstInSkv", &a.ost_in_skv}, {"Brak", &a.brak}};
+}
+
+void ShowJson(const Session& s, std::ostream& out) {
+  const ActContent& a = s.act;
+  out << "{\n  \"actFolder\": " << JsonString(s.OpenFolder()) << ",\n";
+  out << "  \"isAct\": " << (s.IsActOpen() ? "true" : "false") << ",\n";
+  out << "  \"header\": {";
+  bool first = true;
+  for (auto& [key, value] : HeaderFields(a)) {
+    out << (first ? "\n" : ",\n") << "    \"" << key << "\": " << JsonString(*value);
+    first = false;
+  }
+  out << "\n  },\n  \"choices\": {";
+  first = true;
+  for (const auto& c : Choices(s)) {
+    out << (first ? "\n" : ",\n") << "    \"" << c.name << "\": {\"position\": " << c.position
+        << ", \"text\": " << JsonString(c.list->TextAt(c.position)) << "}";
+    first = false;
+  }
+  out << "\n  },\n  \"tables\": {";
+  for (int t = 1; t <= kTableCount; ++t) {
+    const Grid& g = a.table(t);
+    out << (t == 1 ? "\n" : ",\n") << "    \"SG" << t << "\": {\"columns\": " << g.cols()
+        << ", \"rows\": " << g.rows() << ", \"cells\": [";
+    for (int r = 0; r < g.rows(); ++r) {
+      out << (r ? ", [" : "[");
+      for (int c = 0; c < g.cols(); ++c) out << (c ? ", " : "") << JsonString(g.Cell(c, r));
+      out << "]";
+    }
+    out << "]}";
+  }
+  out << "\n  },\n";
+  auto page = [&](const char* name, const std::vector<std::string>& lines, bool last) {
+    out << "  \"" << name << "\": [";
+    for (size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : "") << JsonString(lines[i]);
+    out << "]" << (last ? "\n" : ",\n");
+  };
+  page("page1", a.page1, false);
+  page("page2", a.page2, true);
+  out << "}\n";
+}
+
+void ShowText(const Session& s, std::ostream& out) {
+  const ActContent& a = s.act;
+  auto u = [](const std::string& t) { return Cp1251ToUtf8(t); };
+  out << "Act folder: " << u(s.OpenFolder()) << (s.IsActOpen() ? "" : " (no act-order)") << '\n';
+  for (auto& [key, value] : HeaderFields(a)) out << key << ": " << u(*value) << '\n';
+  for (const auto& c : Choices(s))
+    out << "Code" << c.name << ": " << c.position << "  " << u(c.list->TextAt(c.position)) << '\n';
+  for (int t = 1; t <= kTableCount; ++t) {
+    const Grid& g = a.table(t);
+    out << "\nSG" << t << " (" << g.cols() << " columns, " << g.rows() << " rows)\n";
+    for (int r = 0; r < g.rows(); ++r) {
+      out << "  " << r << ":";
+      for (int c = 0; c < g.cols(); ++c) out << (c ? " | " : " ") << u(g.Cell(c, r));
+      out << '\n';
+    }
+  }
+  out << "\nPage 1:\n";
+  for (const auto& l : a.page1) out << u(l) << '\n';
+  out << "\nPage 2:\n";
+  for (const auto& l : a.page2) out << u(l) << '\n';
+}
+
+int Usage(std::ostream& err, const std::string& why = {}) {
+  if (!why.empty()) err << "actorder: " << why << '\n';
+  err << kUsageText;
+  return kUsage;
+}
+
+}  // namespace
+
+int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args = args_in;
+  std::string program_folder = ExecutableFolder();
+  if (args.size() >= 2 && args[0] == "--program-folder") {
+    auto folder = Utf8ToCp1251(args[1]);
+    if (!folder) return Usage(err, "the program folder cannot be named in Windows-1251");
+    program_folder = NormalizeDirPathCopy(*folder);
+    if (!DirExists(program_folder)) return Usage(err, "no such program folder: " + args[1]);
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty()) return Usage(err);
+  const std::string command = args[0];
+  args.erase(args.begin());
+
+  bool compact = false;
+  bool json = false;
+  std::vector<std::string> operands;
+  for (const auto& a : args) {
+    if (a == "--compact" && command == "save") compact = true;
+    else if (a == "--json" && command == "show") json = true;
+    else if (a.size() > 1 && a[0] == '-' && a[1] == '-') return Usage(err, "unknown option " + a);
+    else operands.push_back(a);
+  }
+  if (operands.size() != 1) return Usage(err);
+  auto operand = Utf8ToCp1251(operands[0]);
+  if (!operand) return Usage(err, "the argument cannot be written in Windows-1251");
+
+  TerminalDialogs dialogs(out);
+  Session session(program_folder, dialogs);
+
+  if (command == "new") {
+    session.Create();
+    session.defaults = ReadDefaults(session.SettingsFile());
+    dialogs.inputs.push_back(*operand);
+    const std::string folder = session.NewAct();
+    if (folder.empty()) return 1;
+    out << NativePath(NormalizeDirPathCopy(folder)).value_or(Cp1251ToUtf8(folder)) << '\n';
+    return 0;
+  }
+  if (command != "save" && command != "compose" && command != "show")
+    return Usage(err, "unknown command " + command);
+
+  if (!DirExists(*operand)) return Usage(err, "no such folder: " + operands[0]);
+  SetDriveMapFile(session.SettingsFile());
+  LoadLists(session.lists, session.SysFolder());
+  session.ChangeFolder(*operand);
+  if (command == "show") {
+    if (json) ShowJson(session, out);
+    else ShowText(session, out);
+    return 0;
+  }
+  if (!session.IsActOpen()) {
+    err << "actorder: not an act folder: " << operands[0] << '\n';
+    return 1;
+  }
+  if (command == "save") return session.Save(compact) && session.last_error().empty() ? 0 : 1;
+  session.Compose();
+  return session.last_error().empty() ? 0 : 1;
+}
+
+}  // namespace kw

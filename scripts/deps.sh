@@ -1,0 +1,16 @@
+# Installs the Debian packages the build and the tests need, when missing.
+# Sourced by run.sh and test.sh; safe to run again.
+kw_install_deps() {
+  local pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+              libgtest-dev libgmock-dev libbenchmark-dev python3 "$@")
+  local missing=()
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

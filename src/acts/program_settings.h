@@ -1,0 +1,46 @@
+// The program's own settings file, Kelvor_W.ini beside the executable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kw {
+
+inline constexpr const char* kSettingsFileName = "Kelvor_W.ini";
+
+// The four defaults of the settings tab.
+struct Defaults {
+  std::string num_party;
+  std::string name_party;
+  std::string name_ao;
+  std::string name_ge;
+};
+
+Defaults ReadDefaults(const std::string& settings_file);
+void WriteDefaults(const std::string& settings_file, const Defaults& d);
+void WriteAoGe(const std::string& settings_file, const Defaults& d);
+// Section ABOUT with LastQuit := now.
+void WriteAbout(const std::string& settings_file, const std::string& program_folder);
+
+enum class FontPitch { kDefault, kVariable, kFixed };
+
+// A printing font as the settings file records it.
+struct FontDescription {
+  std::string name = "Courier New";
+  int charset = 204;  // Russian
+  // Windows colour: red in the low byte; system colours are negative. -16777208 is clWindowText.
+  std::int32_t color = -16777208;
+  int height = -15;  // pixels; negative: character height
+  int size = 11;     // points
+  FontPitch pitch = FontPitch::kDefault;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeout = false;
+};
+
+void WriteFont(const std::string& settings_file, const FontDescription& font);
+std::string FontStyleText(const FontDescription& font);  // "fsBold fsItalic" ...
+std::string FontPitchText(FontPitch pitch);
+
+}  // namespace kw

@@ -1,0 +1,82 @@
+// The six reference lists: customers, oilfields, tasks and round trips (the
+// user extends them) and the logging works and charges (the companion
+// program writes them; this program only reads them).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "util/dialogs.h"
+
+namespace kw {
+
+class RefList {
+ public:
+  RefList() = default;
+  explicit RefList(std::vector<std::string> entries);
+
+  // Replaces the entries with the file's lines; a missing file gives an empty list (false).
+  bool Load(std::string_view path);
+  // Every entry followed by CR LF; throws IoError.
+  void Save(std::string_view path) const;
+
+  int size() const { return static_cast<int>(entries_.size()); }
+  bool empty() const { return entries_.empty(); }
+  const std::string& at(int i) const { return entries_[i]; }
+  const std::vector<std::string>& entries() const { return entries_; }
+  // The entry's text, or "" for a position outside the list.
+  std::string TextAt(int i) const;
+
+  void Append(std::string entry);
+  // Equal to an entry without regard to letter case (Latin and Russian).
+  bool Contains(std::string_view entry) const;
+
+  // Companion lists: the first line whose text before its first "=" equals
+  // the code without regard to letter case; -1 when none.
+  int FindCode(std::string_view code) const;
+
+ private:
+  void Reindex();
+
+  std::vector<std::string> entries_;
+  // Upper-cased code -> first line holding it; built once, lists are short-lived edits.
+  std::unordered_map<std::string, int> code_index_;
+};
+
+struct Lists {
+  RefList gis;
+  RefList pvr;
+  RefList zak;
+  RefList mesto;
+  RefList task;
+  RefList sp;
+};
+
+// The editable lists and their F5 texts.
+enum class ListKind { kZak, kMesto, kTask, kSp };
+
+RefList& ListOf(Lists& lists, ListKind kind);
+const char* ListFileName(ListKind kind);  // "LZak.txt" ...
+
+// Loads the six lists from `sys_folder` in the start-up order (GIS, PVR, Zak, Mesto, Task, SP).
+void LoadLists(Lists& lists, const std::string& sys_folder);
+// Writes the four editable lists back (Zak, Mesto, Task, SP); throws IoError.
+void SaveEditableLists(const Lists& lists, const std::string& sys_folder);
+
+// F5 on an editable list: asks for the entry, trims, upper-cases, refuses a
+// duplicate, appends and writes the list file at once. True when added.
+bool AddListEntry(Lists& lists, ListKind kind, const std::string& sys_folder, Dialogs& dialogs);
+
+// The companion code of an entry (task, oilfield, round trip): the number of
+// a numbered entry, otherwise `position`.
+int CompanionCode(const std::string& entry_text, int position);
+// What the output form prints of a numbered-list choice: the name after "="
+// for a numbered entry, the whole trimmed text otherwise.
+std::string NamePart(const std::string& entry_text);
+
+// Fields of a companion list line split at "=" and "|": 1 code, 2 name, 3 unit.
+std::string ListLineField(const std::string& line, int n);
+
+}  // namespace kw

@@ -1,0 +1,36 @@
+// The two output pages: page 1 from the template with anonymous "@" runs,
+// page 2 built from the PVR and GIS tables.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "acts/act_content.h"
+#include "entry/lists.h"
+
+namespace kw {
+
+struct FieldValue {
+  std::string text;
+  int alignment = 0;  // 0 left, 1 centre
+};
+
+// Writes one value into the first "@" run left on the page; false when there is none.
+bool FillTemplateField(std::vector<std::string>& page1, const std::string& value, int alignment);
+
+// PVR data rows holding anything but blanks.
+int CountPvrRows(const ActContent& act);
+
+// The 152 values of page 1, in template order.
+std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& lists);
+
+// Page 1 from the template's lines and the act-order.
+std::vector<std::string> BuildPage1(std::vector<std::string> template_lines,
+                                    const ActContent& act, const Lists& lists);
+std::vector<std::string> BuildPage2(const ActContent& act);
+
+// Page 1, two empty lines, page 2, one empty line.
+std::vector<std::string> CombinedPages(const std::vector<std::string>& page1,
+                                       const std::vector<std::string>& page2);
+
+}  // namespace kw

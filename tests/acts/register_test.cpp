@@ -1,0 +1,188 @@
+// The register commands: new, copy, save, export and delete of act-orders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "acts/act_folder.h"
+#include "acts/session_fixture.h"
+#include "util/files.h"
+#include "util/ini.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RegisterTest : public SessionTest {};
+
+TEST_F(RegisterTest, NumbersNamingTheSameFolderAreDuplicates) {
+  ASSERT_FALSE(NewAct("12/3 a").empty());
+  EXPECT_TRUE(fs::is_directory(dir.path() + "Acts/12_3_a"));
+  for (const char* same : {"12 3*a", "12?3/a", "  12_3_a  "}) {
+    dialogs.shown.clear();
+    EXPECT_EQ(NewAct(same), "") << same;
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{W("Темнота! Такой номер уже есть !")});
+  }
+}
+
+TEST_F(RegisterTest, CancelOrEmptyNumberCreatesNothing) {
+  dialogs.inputs.push_back(std::nullopt);
+  EXPECT_EQ(session.NewAct(), "");
+  EXPECT_EQ(NewAct("   "), "");
+  EXPECT_TRUE(fs::is_empty(dir.path() + "Acts"));
+  EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+TEST_F(RegisterTest, BackslashNestsTheFolder) {
+  const std::string folder = NewAct("2026\\15");
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(fs::exists(dir.path() + "Acts/2026/15/ThisAct.ini"));
+  EXPECT_EQ(IniReadString(dir.path() + "Acts/2026/15/ThisAct.ini", "COMMON", "NumAct", ""),
+            "2026\\15");
+}
+
+TEST_F(RegisterTest, NumbersEscapingTheActsFolderAreRefused) {
+  for (const char* bad : {"..", "..\\..\\etc", "a\\..\\..\\x", "C:\\Windows", "\\\\server", "a\\\\b"}) {
+    dialogs.shown.clear();
+    EXPECT_EQ(NewAct(bad), "") << bad;
+    ASSERT_EQ(dialogs.Messages().size(), 1u) << bad;
+    EXPECT_EQ(dialogs.Messages()[0], W("Недопустимый номер Акт-Наряда: \"") + bad + "\"");
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path() + "Acts"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
+      << "only Acts, !SYS and the settings file";
+}
+
+TEST_F(RegisterTest, CopyTakesTheFilesButNotThePagesAndResetsTheParty) {
+  session.defaults.num_party = "3";
+  const std::string source = NewAct("S");
+  session.act.num_party = "99";
+  session.act.num_skv = "555";
+  session.act.page1 = {"page one"};
+  ASSERT_TRUE(session.Save(false));
+  WriteAll(source + "note.txt", "kept");
+  WriteAll(source + ".hidden", "not copied");
+
+  session.defaults.num_party = "4";
+  now.day = 18;
+  dialogs.inputs.push_back(std::string("C"));
+  session.CopyAct();
+  const std::string copy = dir.path() + "Acts/C/";
+  EXPECT_EQ(session.current_folder(), dir.path() + "Acts/C/");
+  EXPECT_EQ(ReadAll(copy + "note.txt"), "kept");
+  EXPECT_FALSE(fs::exists(copy + ".hidden"));
+  EXPECT_FALSE(fs::exists(copy + "Act-1.txt"));
+  EXPECT_FALSE(fs::exists(copy + "Act-2.txt"));
+  EXPECT_EQ(ReadAll(copy + "Act.txt"), ReadAll(source + "Act.txt"));
+  EXPECT_EQ(session.act.num_act, "C");
+  EXPECT_EQ(session.act.num_party, "4");
+  EXPECT_EQ(session.act.num_skv, "555");
+  EXPECT_EQ(session.act.date_act, "18.12.2026");
+  EXPECT_TRUE(session.act.page1.empty());
+  // The companion section keeps the source's values until the first save.
+  EXPECT_EQ(IniReadString(copy + "ThisAct.ini", "KELVOR", "NumAct", ""), "S");
+}
+
+TEST_F(RegisterTest, CopyAndDeleteDoNothingWithoutAnOpenAct) {
+  session.ChangeFolder(session.ActsFolder());
+  session.CopyAct();
+  session.DeleteAct();
+  session.ExportAct();
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(RegisterTest, DeleteAsksThreeTimes) {
+  const std::string folder = NewAct("D");
+  ASSERT_TRUE(session.Save(false));
+  for (int cancel_at = 0; cancel_at < 3; ++cancel_at) {
+    dialogs.shown.clear();
+    for (int i = 0; i < cancel_at; ++i) dialogs.confirms.push_back(true);
+    dialogs.confirms.push_back(false);
+    session.DeleteAct();
+    EXPECT_EQ(dialogs.shown.size(), static_cast<size_t>(cancel_at + 1));
+    EXPECT_TRUE(fs::exists(folder + "SG1_0.txt"));
+  }
+  EXPECT_EQ(dialogs.shown[0], W("confirm: Вы желаете удалить Акт-Наряд N D ?"));
+  EXPECT_EQ(dialogs.shown[1], W("confirm: Восстановить будет НЕВОЗМОЖНО !  Удалить ?"));
+  EXPECT_EQ(dialogs.shown[2], W("confirm: Последний раз спрашиваю. Удалить Акт-Наряд ?"));
+
+  WriteAll(folder + ".hidden", "x");
+  dialogs.confirms = {true, true, true};
+  session.DeleteAct();
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_EQ(session.current_folder(), session.ActsFolder());
+  EXPECT_EQ(session.act.num_act, "???");
+}
+
+TEST_F(RegisterTest, DeleteReportsAFolderThatCannotBeRemoved) {
+  const std::string folder = NewAct("Sub");
+  fs::create_directory(folder + "inner");
+  dialogs.confirms = {true, true, true};
+  session.DeleteAct();
+  EXPECT_EQ(dialogs.Messages(),
+            std::vector<std::string>{W("Ошибка при удалении каталога : ") + folder});
+  EXPECT_FALSE(fs::exists(folder + "ThisAct.ini"));
+  EXPECT_TRUE(fs::exists(folder + "inner"));
+}
+
+TEST_F(RegisterTest, SaveButtonCompactsAndReportsAMissingAct) {
+  NewAct("B");
+  Grid& gis = session.act.table(kGis);
+  gis.SetCell(6, 3, W("работа"));
+  session.SaveNow();
+  EXPECT_EQ(session.act.table(kGis).rows(), 3);
+  session.ChangeFolder(session.ActsFolder());
+  session.SaveNow();
+  EXPECT_EQ(dialogs.Messages(),
+            std::vector<std::string>{W("Ошибка при сохранении Акт-Наряда на диск !!!")});
+}
+
+class ExportTest : public RegisterTest {
+ protected:
+  void SetUp() override {
+    RegisterTest::SetUp();
+    fs::create_directories(drive.path());
+    IniWriteString(session.SettingsFile(), "DRIVES", "E", drive.path());
+    source = NewAct("X-1");
+    session.Save(false);
+  }
+  TempDir drive;
+  std::string source;
+};
+
+TEST_F(ExportTest, CopiesEveryFileUnderTheNewNumber) {
+  dialogs.inputs = {std::string(" e: "), std::string("X 2")};
+  session.ExportAct();
+  EXPECT_EQ(dialogs.shown[0], W("input: Экспорт Акт-Наряда|Введите Имя(букву) диска, куда копировать|A"));
+  EXPECT_EQ(dialogs.shown[1], W("input: Экспорт Акта N X-1|Введите НОВЫЙ номер|X-1"));
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{W("Готово !")});
+  const std::string target = drive.path() + "Kelvor_W/Acts/X_2/";
+  EXPECT_EQ(ReadAll(target + "ThisAct.ini"), ReadAll(source + "ThisAct.ini"));
+  EXPECT_EQ(ReadAll(target + "SG6_0.txt"), ReadAll(source + "SG6_0.txt"));
+
+  dialogs.shown.clear();
+  dialogs.inputs = {std::string("E"), std::string("X 2")};
+  session.ExportAct();
+  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{W("Темнота! Такой номер уже есть: X_2/ !")});
+}
+
+TEST_F(ExportTest, RefusesBadAndMissingDrives) {
+  struct Case {
+    std::string answer;
+    std::string message;
+  } cases[] = {
+      {W("Ж"), W("Не корректное имя диска \"Ж\"")},
+      {"1", W("Не корректное имя диска \"1\"")},
+      {"q", W("Диск Q не существует или защищен от записи !")},
+  };
+  for (const auto& c : cases) {
+    dialogs.shown.clear();
+    dialogs.inputs = {c.answer};
+    session.ExportAct();
+    EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{c.message}) << c.answer;
+    EXPECT_EQ(dialogs.shown.size(), 2u);  // no second question
+  }
+}
+
+}  // namespace
+}  // namespace kw::test
