@@ -145,6 +145,7 @@ class ExportTest : public RegisterTest {
     IniWriteString(session.SettingsFile(), "DRIVES", "E", drive.path());
     source = NewAct("X-1");
     session.Save(false);
+    dialogs.shown.clear();
   }
   TempDir drive;
   std::string source;

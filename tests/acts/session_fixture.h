@@ -9,6 +9,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/clock.h"
+#include "util/platform.h"
 
 namespace kw::test {
 
@@ -26,8 +27,9 @@ class SessionTest : public ::testing::Test {
     dialogs.inputs.push_back(number);
     return session.NewAct();
   }
+  // A file of the program's own (Windows-1251) path.
   std::string File(const std::string& folder, const std::string& name) {
-    return ReadAll(folder + name);
+    return ReadAll(NativePath(folder + name).value_or(""));
   }
 
   DateTime now{2026, 12, 17, 10, 20, 30};

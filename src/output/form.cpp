@@ -1,0 +1,223 @@
+#include "output/form.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "util/cp1251_table.h"
+#include "util/strings.h"
+
+namespace kw {
+
+using namespace kw::literals;
+
+namespace {
+
+constexpr int kPageWidth = 74;
+constexpr int kLeft = 0;
+constexpr int kCentre = 1;
+
+// Crew rows and instrument rows that page 1 has room for.
+constexpr int kCrewRowsOnPage = 9;
+constexpr int kInstrumentRowsOnPage = 11;
+
+// One column of a page-2 table: which grid column, how wide, how aligned.
+struct Column {
+  int col;
+  int width;
+  int alignment;
+};
+
+// Page 2 columns in print order; the grid order differs (code, name, unit, ...).
+constexpr Column kPvrColumns[] = {
+    {0, 4, kCentre}, {2, 48, kLeft}, {3, 8, kCentre}, {1, 10, kCentre}};
+constexpr Column kGisColumns[] = {
+    {0, 4, kCentre}, {6, 29, kLeft}, {7, 6, kCentre}, {1, 3, kCentre},
+    {2, 3, kCentre}, {3, 7, kCentre}, {4, 7, kCentre}, {5, 7, kCentre}};
+constexpr int kGisTotalCol = 5;
+constexpr int kPvrNameCol = 2;
+constexpr int kGisNameCol = 6;
+
+// Pads to the width, then cuts, so a long value never shifts what follows it.
+std::string FitCell(std::string_view text, int width, int alignment) {
+  std::string cell = PadAlignCopy(text, width, alignment);
+  if (static_cast<int>(cell.size()) > width) cell.resize(static_cast<std::size_t>(width));
+  return cell;
+}
+
+template <typename CellText, std::size_t N>
+std::string TableLine(const Column (&columns)[N], CellText&& cell_text, bool all_centred) {
+  std::string line;
+  for (const Column& c : columns) {
+    line += FitCell(cell_text(c.col), c.width, all_centred ? kCentre : c.alignment);
+    line += '|';
+  }
+  return line;
+}
+
+template <std::size_t N>
+std::string CaptionLine(const Grid& g, const Column (&columns)[N]) {
+  return TableLine(columns, [&](int col) { return g.Cell(col, 0); }, true);
+}
+
+template <std::size_t N>
+std::string EmptyLine(const Column (&columns)[N]) {
+  return TableLine(columns, [](int) { return std::string(); }, false);
+}
+
+bool HasName(const Grid& g, int row, int name_col) { return !TrimCopy(g.Cell(name_col, row)).empty(); }
+
+}  // namespace
+
+bool FillTemplateField(std::vector<std::string>& page1, const std::string& value, int alignment) {
+  for (std::string& line : page1) {
+    const std::size_t at = line.find('@');
+    if (at == std::string::npos) continue;
+    const int w = CharRunLength(line, static_cast<int>(at) + 1, '@');
+    // The run is maximal and starts at the first "@", so the first occurrence
+    // of w "@" in the line is this very run.
+    line = ReplaceFirst(line, std::string(static_cast<std::size_t>(w), '@'),
+                        FitCell(value, w, alignment));
+    return true;
+  }
+  return false;
+}
+
+int CountPvrRows(const ActContent& act) {
+  const Grid& g = act.table(kPvr);
+  int count = 0;
+  for (int r = 1; r <= g.last_row(); ++r) {
+    std::string joined;
+    for (int c = 0; c < g.cols(); ++c) joined += TrimCopy(g.Cell(c, r));
+    if (!joined.empty()) ++count;
+  }
+  return count;
+}
+
+std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& lists) {
+  std::vector<FieldValue> v;
+  v.reserve(152);
+  auto add = [&v](std::string text, int alignment = kLeft) {
+    v.push_back(FieldValue{std::move(text), alignment});
+  };
+
+  add(act.num_act);
+  add(act.date_act);
+  add(act.num_skv);
+  add(NamePart(lists.mesto.TextAt(act.mesto)));
+  add(lists.zak.TextAt(act.zak));
+  add(act.num_party);
+  add(act.name_party);
+  add(NamePart(lists.task.TextAt(act.task)));
+
+  const Grid& stages = act.table(kStages);
+  const Grid& conditions = act.table(kConditions);
+  for (int r = 1; r <= 10; ++r) {
+    add(stages.Cell(1, r));
+    add(stages.Cell(2, r));
+    add(conditions.Cell(1, r));
+  }
+  add(stages.Cell(1, 11));
+  add(stages.Cell(2, 11));
+
+  add(NamePart(lists.sp.TextAt(act.sp)));
+  add(act.prostoi);
+  add(act.ost_in_skv);
+  add(act.brak);
+
+  const Grid& crew = act.table(kCrew);
+  for (int r = 1; r <= std::min(crew.last_row(), kCrewRowsOnPage); ++r)
+    for (int c = 0; c < crew.cols(); ++c) add(crew.Cell(c, r), c == 0 ? kLeft : kCentre);
+
+  const Grid& equipment = act.table(kEquipment);
+  for (int r = 0; r <= 2; ++r) add(equipment.Cell(1, r));
+
+  const Grid& instruments = act.table(kInstruments);
+  for (int r = 1; r <= std::min(instruments.last_row(), kInstrumentRowsOnPage); ++r)
+    for (int c = 0; c < instruments.cols(); ++c)
+      add(instruments.Cell(c, r), c == 0 ? kLeft : kCentre);
+
+  return v;
+}
+
+std::vector<std::string> BuildPage1(std::vector<std::string> template_lines,
+                                    const ActContent& act, const Lists& lists) {
+  // A template short of runs simply drops the rest; the result is not looked at.
+  for (const FieldValue& f : TemplateFieldValues(act, lists))
+    FillTemplateField(template_lines, f.text, f.alignment);
+  return template_lines;
+}
+
+std::vector<std::string> BuildPage2(const ActContent& act) {
+  std::vector<std::string> page;
+  const std::string double_rule = RepeatChar('=', kPageWidth);
+  const std::string single_rule = RepeatChar('-', kPageWidth);
+
+  if (CountPvrRows(act) > 0) {
+    const Grid& g = act.table(kPvr);
+    page.push_back(PadAlignCopy("П В Р"_w, kPageWidth, kCentre));
+    page.push_back(double_rule);
+    page.push_back(CaptionLine(g, kPvrColumns));
+    page.push_back(single_rule);
+    for (int r = 1; r <= g.last_row(); ++r) {
+      if (!HasName(g, r, kPvrNameCol)) continue;
+      page.push_back(TableLine(kPvrColumns, [&](int col) { return g.Cell(col, r); }, false));
+    }
+    page.push_back(EmptyLine(kPvrColumns));
+    page.push_back(EmptyLine(kPvrColumns));
+    page.push_back(double_rule);
+    page.push_back("");
+  }
+
+  const Grid& g = act.table(kGis);
+  page.push_back(PadAlignCopy("ГИС и вспомогательные работы"_w, kPageWidth, kCentre));
+  page.push_back(double_rule);
+  page.push_back(CaptionLine(g, kGisColumns));
+  page.push_back(single_rule);
+  for (int r = 1; r <= g.last_row(); ++r) {
+    if (!HasName(g, r, kGisNameCol)) continue;
+    page.push_back(TableLine(
+        kGisColumns,
+        [&](int col) {
+          if (col == kGisTotalCol) return RealToTextCompact(2, TextToReal(g.Cell(col, r), 0));
+          return g.Cell(col, r);
+        },
+        false));
+  }
+  page.push_back(EmptyLine(kGisColumns));
+  page.push_back(EmptyLine(kGisColumns));
+  page.push_back(double_rule);
+  page.push_back("");
+  page.push_back("");
+
+  page.push_back(std::string(30, ' ') + std::string("Стоимость интерпретации"_w) + " " +
+                 std::string(18, '_'));
+  page.push_back("");
+  page.push_back("");
+  page.push_back("  " + std::string("Начальник партии"_w) + " " + std::string(15, '_') +
+                 std::string(15, ' ') + std::string("Инженер КИП"_w) + " " + std::string(11, '_'));
+  page.push_back(std::string(22, ' ') + std::string("подпись"_w) + std::string(35, ' ') +
+                 std::string("подпись"_w));
+  page.push_back("");
+  page.push_back("");
+  page.push_back(std::string("Представитель заказчика"_w) + " " + std::string(13, '_') +
+                 std::string(10, ' ') + std::string("Начальник КИП"_w) + " " +
+                 std::string(11, '_'));
+  page.push_back(std::string(27, ' ') + std::string("подпись"_w) + std::string(30, ' ') +
+                 std::string("подпись"_w));
+  page.push_back("");
+  return page;
+}
+
+std::vector<std::string> CombinedPages(const std::vector<std::string>& page1,
+                                       const std::vector<std::string>& page2) {
+  std::vector<std::string> all;
+  all.reserve(page1.size() + page2.size() + 3);
+  all.insert(all.end(), page1.begin(), page1.end());
+  all.push_back("");
+  all.push_back("");
+  all.insert(all.end(), page2.begin(), page2.end());
+  all.push_back("");
+  return all;
+}
+
+}  // namespace kw
