@@ -185,7 +185,7 @@ int MonthLenClamped(int year, int month) {
 }
 
 long DayNumber(int year, int month, int day) {
-  // The reference formula of the specification in integer arithmetic:
+  // The usual day-count formula in integer arithmetic:
   // floor(0.4m + 2.3) = floor((4m + 23) / 10) and floor(0.75k) = floor(3k / 4).
   const long y = year, m = month, d = day;
   if (m >= 3) {

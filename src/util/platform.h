@@ -40,7 +40,9 @@ struct DirEntry {
   bool hidden = false;  // a name starting with "." on POSIX
   bool system = false;  // never on POSIX
 };
-// Entries of a folder (not "." and ".."). Names Windows-1251 cannot hold are skipped.
+// Entries of a folder (not "." and ".."). Names Windows-1251 cannot hold are
+// skipped, and so on POSIX are devices, pipes, sockets and broken links. An
+// empty folder text means the current folder.
 std::vector<DirEntry> ListDir(std::string_view folder);
 
 // "*" and "?" wildcards, without regard to letter case as Windows matches.
@@ -50,5 +52,12 @@ bool MatchMask(std::string_view pattern, std::string_view name);
 std::string ExecutableFolder();
 // The executable's file name with its extension, without its folder.
 std::string ExecutableFileName();
+
+#ifdef _WIN32
+// The wide (UTF-16) form of a Windows-1251 path for the W functions.
+std::wstring WidePath(std::string_view path);
+// A wide name as Windows-1251, or nullopt when Windows-1251 cannot hold it.
+std::optional<std::string> NarrowName(const wchar_t* wide);
+#endif
 
 }  // namespace kw

@@ -17,7 +17,7 @@ struct ValidityCase {
 
 TEST(DatesCheckTest, IsDate) {
   const ValidityCase cases[] = {
-      // Edge cases of the specification.
+      // The cases users meet.
       {"05.03.2024", true},
       {"05/03/2024", true},
       {"5.3.2024", false},  // the month field is ".2", whose whole part is 0
@@ -83,7 +83,7 @@ TEST(DatesCheckTest, IsDate) {
 
 TEST(DatesCheckTest, IsTime) {
   const ValidityCase cases[] = {
-      // Edge cases of the specification.
+      // The cases users meet.
       {"08.30", true},
       {"8:30", false},  // length 4
       {"24:00", false},
@@ -459,7 +459,7 @@ TEST(DatesComputeTest, HoursBetween) {
 
 TEST(DatesComputeTest, NightHours) {
   const SpanCase cases[] = {
-      // Edge cases of the specification.
+      // The cases users meet.
       {"01.01.2024", "20:00", "02.01.2024", "08:00", 8},
       {"01.01.2024", "10:00", "03.01.2024", "10:00", 16},
       {"01.01.2024", "04:00", "01.01.2024", "23:00", 3},
