@@ -41,7 +41,7 @@ class RefList {
   void Reindex();
 
   std::vector<std::string> entries_;
-  // Upper-cased code -> first line holding it; built once, lists are short-lived edits.
+  // Upper-cased code -> first line holding it, so a keystroke lookup stays O(1).
   std::unordered_map<std::string, int> code_index_;
 };
 
