@@ -1,0 +1,553 @@
+#include "util/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "util/cp1251_table.h"
+#include "util/platform.h"
+#include "util/strings.h"
+
+namespace kw {
+
+using namespace kw::literals;
+
+namespace {
+
+std::mutex g_fault_mutex;
+std::function<bool(std::string_view)> g_write_fault;
+
+bool WriteFaultFor(std::string_view path) {
+  std::function<bool(std::string_view)> hook;
+  {
+    std::lock_guard<std::mutex> lock(g_fault_mutex);
+    hook = g_write_fault;
+  }
+  return hook && hook(path);
+}
+
+#ifdef _WIN32
+constexpr int kErrNoSpace = ERROR_DISK_FULL;
+constexpr int kErrNotFound = ERROR_PATH_NOT_FOUND;
+
+std::string SystemErrorText(int err) {
+  return "system error " + std::to_string(err);
+}
+#else
+constexpr int kErrNoSpace = ENOSPC;
+constexpr int kErrNotFound = ENOENT;
+
+// The messages are Windows-1251; the system's own words are kept to ASCII so
+// that a translated locale cannot bring foreign bytes into them.
+std::string SystemErrorText(int err) {
+  const char* text = nullptr;
+#if defined(__GLIBC__)
+  text = ::strerrordesc_np(err);
+#endif
+  std::string out = text ? text : "error " + std::to_string(err);
+  for (char& c : out) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x80) c = '?';
+  }
+  return out;
+}
+#endif
+
+std::string WriteErrorText(std::string_view path, int err) {
+  return std::string("Ошибка записи файла: "_w) + std::string(path) + " (" + SystemErrorText(err) +
+         ")";
+}
+
+std::string ReadErrorText(std::string_view path, int err) {
+  return std::string("Ошибка чтения файла: "_w) + std::string(path) + " (" + SystemErrorText(err) +
+         ")";
+}
+
+struct ReadOutcome {
+  bool opened = false;
+  int error = 0;  // a failure after the file was opened
+};
+
+// The text up to and including the last separator ("" when there is none).
+std::string FolderOf(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (IsDirSep(path[i - 1])) return std::string(path.substr(0, i));
+  return {};
+}
+
+#ifndef _WIN32
+
+ReadOutcome ReadWhole(std::string_view path, std::string& out) {
+  ReadOutcome r;
+  auto native = NativePath(path);
+  if (!native) return r;
+  // O_NONBLOCK so that a pipe of that name cannot hang the program; only
+  // plain files are read, and for them the flag changes nothing.
+  int fd = ::open(native->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return r;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return r;
+  }
+  r.opened = true;
+  out.clear();
+  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+  char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) r.error = errno;
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return r;
+}
+
+bool StatNative(std::string_view path, struct stat& st) {
+  auto native = NativePath(path);
+  return native && ::stat(native->c_str(), &st) == 0;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+#else
+
+ReadOutcome ReadWhole(std::string_view path, std::string& out) {
+  ReadOutcome r;
+  HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return r;
+  r.opened = true;
+  out.clear();
+  char buf[16384];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(h, buf, sizeof buf, &n, nullptr)) {
+      r.error = static_cast<int>(GetLastError());
+      break;
+    }
+    if (n == 0) break;
+    out.append(buf, n);
+  }
+  CloseHandle(h);
+  return r;
+}
+
+DWORD Attributes(std::string_view path) {
+  return GetFileAttributesW(WidePath(path).c_str());
+}
+
+#endif
+
+// The folder part of a mask and the pattern after it.
+std::pair<std::string, std::string> SplitMask(std::string_view mask) {
+  std::string folder = FolderOf(mask);
+  return {folder, std::string(mask.substr(folder.size()))};
+}
+
+// Entries of `folder` matching `pattern`, as the system's file search finds them.
+std::vector<DirEntry> ListMatching(const std::string& folder, const std::string& pattern) {
+#ifdef _WIN32
+  std::vector<DirEntry> out;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(WidePath(folder + pattern).c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    auto name = NarrowName(fd.cFileName);
+    if (!name || *name == "." || *name == "..") continue;
+    DirEntry e;
+    e.name = std::move(*name);
+    e.is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.hidden = (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    e.system = (fd.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+    out.push_back(std::move(e));
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return out;
+#else
+  std::vector<DirEntry> all = ListDir(folder);
+  std::vector<DirEntry> out;
+  for (auto& e : all)
+    if (MatchMask(pattern, e.name)) out.push_back(std::move(e));
+  return out;
+#endif
+}
+
+}  // namespace
+
+void SetWriteFaultForTesting(std::function<bool(std::string_view)> hook) {
+  std::lock_guard<std::mutex> lock(g_fault_mutex);
+  g_write_fault = std::move(hook);
+}
+
+#ifndef _WIN32
+
+bool FileExists(std::string_view path) {
+  struct stat st;
+  return StatNative(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirExists(std::string_view path) {
+  struct stat st;
+  return StatNative(path, st) && S_ISDIR(st.st_mode);
+}
+
+void WriteFileAtomic(std::string_view path, std::string_view bytes) {
+  auto native = NativePath(path);
+  if (!native) throw IoError(WriteErrorText(path, kErrNotFound));
+  auto slash = native->rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : native->substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? *native : native->substr(slash + 1);
+  if (base.empty()) throw IoError(WriteErrorText(path, EISDIR));
+
+  struct stat old;
+  bool have_old = ::stat(native->c_str(), &old) == 0;
+  if (have_old) {
+    if (S_ISDIR(old.st_mode)) throw IoError(WriteErrorText(path, EISDIR));
+    // A rename would replace a file the user made read-only; refuse it as Windows does.
+    if (::access(native->c_str(), W_OK) != 0) throw IoError(WriteErrorText(path, errno));
+  }
+
+  // The temporary name starts with "." so that folder listings pass it over.
+  static std::atomic<unsigned> counter{0};
+  std::string stem = dir + ".~" + base.substr(0, 200) + "." + std::to_string(::getpid());
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    unsigned n = counter.fetch_add(1);
+    temp = stem + (n == 0 ? std::string() : "." + std::to_string(n)) + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) throw IoError(WriteErrorText(path, errno));
+  }
+  if (fd < 0) throw IoError(WriteErrorText(path, EEXIST));
+
+  if (have_old) (void)::fchmod(fd, old.st_mode & 07777);
+  int err = WriteAll(fd, bytes);
+  if (err == 0 && WriteFaultFor(path)) err = kErrNoSpace;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), native->c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    throw IoError(WriteErrorText(path, err));
+  }
+}
+
+int DeleteFilesByMask(std::string_view mask) {
+  auto [folder, pattern] = SplitMask(mask);
+  int count = 0;
+  for (const auto& e : ListMatching(folder, pattern)) {
+    if (e.is_dir) continue;
+    auto native = NativePath(folder + e.name);
+    if (native && ::unlink(native->c_str()) == 0) ++count;
+  }
+  return count;
+}
+
+static bool MakeOneDir(const std::string& path) {
+  auto native = NativePath(path);
+  return native && ::mkdir(native->c_str(), 0777) == 0;
+}
+
+bool DeleteDir(std::string_view path) {
+  std::string p = TrimCopy(path);
+  if (p.empty()) return false;
+  if (p.size() > 1 && IsDirSep(p.back())) p.pop_back();
+  auto native = NativePath(p);
+  return native && ::rmdir(native->c_str()) == 0;
+}
+
+bool ChangeDir(std::string_view path) {
+  std::string p = TrimCopy(path);
+  if (p.empty()) return false;
+  if (p.size() > 1 && IsDirSep(p.back())) p.pop_back();
+  auto native = NativePath(p);
+  return native && ::chdir(native->c_str()) == 0;
+}
+
+std::string CurrentDir() {
+  std::string buf(4096, '\0');
+  while (::getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(std::strlen(buf.c_str()));
+  auto cp = FromNativeName(buf);
+  std::string out = cp ? *cp : buf;
+  if (out.empty() || !IsDirSep(out.back())) out += kDirSep;
+  return out;
+}
+
+bool IsDriveWritable(std::string_view drive) {
+  std::string text = TrimCopy(drive);
+  if (text.empty()) return false;
+  std::string probe = UniqueFileName(std::string(1, text.front()) + ":\\~!789.~~~");
+  auto native = NativePath(probe);
+  if (!native) return false;
+  int fd = ::open(native->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(native->c_str());
+  return true;
+}
+
+#else  // _WIN32
+
+bool FileExists(std::string_view path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirExists(std::string_view path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void WriteFileAtomic(std::string_view path, std::string_view bytes) {
+  std::string folder = FolderOf(path);
+  std::string base(path.substr(folder.size()));
+  if (base.empty()) throw IoError(WriteErrorText(path, ERROR_INVALID_NAME));
+  static std::atomic<unsigned> counter{0};
+  std::string stem = folder + ".~" + base + "." + std::to_string(GetCurrentProcessId());
+  std::wstring temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+    unsigned n = counter.fetch_add(1);
+    temp = WidePath(stem + (n == 0 ? std::string() : "." + std::to_string(n)) + ".tmp");
+    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+      throw IoError(WriteErrorText(path, static_cast<int>(GetLastError())));
+  }
+  if (h == INVALID_HANDLE_VALUE) throw IoError(WriteErrorText(path, ERROR_FILE_EXISTS));
+  int err = 0;
+  std::string_view rest = bytes;
+  while (err == 0 && !rest.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 20));
+    DWORD done = 0;
+    if (!WriteFile(h, rest.data(), chunk, &done, nullptr) || done == 0)
+      err = static_cast<int>(GetLastError());
+    rest.remove_prefix(done);
+  }
+  if (err == 0 && WriteFaultFor(path)) err = kErrNoSpace;
+  if (!CloseHandle(h) && err == 0) err = static_cast<int>(GetLastError());
+  if (err == 0 && !MoveFileExW(temp.c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING))
+    err = static_cast<int>(GetLastError());
+  if (err != 0) {
+    DeleteFileW(temp.c_str());
+    throw IoError(WriteErrorText(path, err));
+  }
+}
+
+int DeleteFilesByMask(std::string_view mask) {
+  auto [folder, pattern] = SplitMask(mask);
+  int count = 0;
+  for (const auto& e : ListMatching(folder, pattern)) {
+    if (e.is_dir) continue;
+    if (DeleteFileW(WidePath(folder + e.name).c_str())) ++count;
+  }
+  return count;
+}
+
+static bool MakeOneDir(const std::string& path) {
+  return CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0;
+}
+
+bool DeleteDir(std::string_view path) {
+  std::string p = TrimCopy(path);
+  if (p.empty()) return false;
+  if (IsDirSep(p.back())) p.pop_back();
+  return !p.empty() && RemoveDirectoryW(WidePath(p).c_str()) != 0;
+}
+
+bool ChangeDir(std::string_view path) {
+  std::string p = TrimCopy(path);
+  if (p.empty()) return false;
+  if (IsDirSep(p.back())) p.pop_back();
+  return !p.empty() && SetCurrentDirectoryW(WidePath(p).c_str()) != 0;
+}
+
+std::string CurrentDir() {
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring buf(n, L'\0');
+  n = GetCurrentDirectoryW(n, buf.data());
+  buf.resize(n);
+  auto cp = NarrowName(buf.c_str());
+  std::string out = cp ? *cp : std::string();
+  if (!out.empty() && !IsDirSep(out.back())) out += kDirSep;
+  return out;
+}
+
+bool IsDriveWritable(std::string_view drive) {
+  std::string text = TrimCopy(drive);
+  if (text.empty()) return false;
+  std::wstring probe = WidePath(UniqueFileName(std::string(1, text.front()) + ":\\~!789.~~~"));
+  UINT old_mode = SetErrorMode(SEM_FAILCRITICALERRORS);  // no "insert a disk" box
+  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  SetErrorMode(old_mode);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  DeleteFileW(probe.c_str());
+  return true;
+}
+
+#endif
+
+std::optional<std::string> ReadFileBytes(std::string_view path) {
+  std::string out;
+  ReadOutcome r = ReadWhole(path, out);
+  if (!r.opened || r.error != 0) return std::nullopt;
+  return out;
+}
+
+std::optional<std::vector<std::string>> ReadLinesFile(std::string_view path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return SplitLines(*bytes);
+}
+
+void WriteLinesFile(std::string_view path, const std::vector<std::string>& lines) {
+  WriteFileAtomic(path, JoinLinesCrLf(lines));
+}
+
+bool CopyOneFile(std::string_view source, std::string_view target) {
+  std::string from = TrimCopy(source);
+  std::string to = TrimCopy(target);
+  if (UpperCopy(from) == UpperCopy(to)) return false;
+  // Files here are small: read whole, then replace the target in one step.
+  std::string bytes;
+  ReadOutcome r = ReadWhole(from, bytes);
+  if (!r.opened) return false;
+  if (r.error != 0) throw IoError(ReadErrorText(from, r.error));
+  WriteFileAtomic(to, bytes);
+  return true;
+}
+
+int CopyFilesByMask(std::string_view mask, std::string_view target) {
+  auto [folder, pattern] = SplitMask(mask);
+  std::string target_folder = FolderOf(target);
+  int count = 0;
+  for (const auto& e : ListMatching(folder, pattern)) {
+    if (e.is_dir || e.hidden || e.system) continue;
+    if (CopyOneFile(folder + e.name, target_folder + e.name)) ++count;
+  }
+  return count;
+}
+
+void MakePath(std::string_view path) {
+  std::string so_far;
+  std::size_t i = 0;
+  bool join = false;
+  // On POSIX a leading separator is the root, not an empty component.
+  if (kPosix && !path.empty() && IsDirSep(path.front())) {
+    so_far = std::string(1, kDirSep);
+    i = 1;
+  }
+  for (;;) {
+    std::size_t j = i;
+    while (j < path.size() && !IsDirSep(path[j])) ++j;
+    std::string_view part = path.substr(i, j - i);
+    if (part.empty()) return;
+    if (join) so_far += kDirSep;
+    so_far += part;
+    join = true;
+    // "C:" and "C:\" are never created; failures (folder exists) are passed over.
+    if (so_far.size() > 3) MakeOneDir(so_far);
+    if (j >= path.size()) return;
+    i = j + 1;
+  }
+}
+
+std::string CleanPathCopy(std::string_view text) {
+  std::string s = TrimCopy(text);
+  if (s.empty()) return s;
+  // "/" is a separator on POSIX, so it is replaced before the final separator goes on.
+  ReplaceChars(true, CharSet(" */?"), '_', s);
+  if (!IsDirSep(s.back())) s += kDirSep;
+  return s;
+}
+
+void NormalizeDirPath(std::string& path) {
+  TrimBlanks(path);
+  if (path.empty()) return;
+  if (!IsDirSep(path.back())) path += kDirSep;
+  // POSIX file names are case-sensitive; upper-casing would name another folder.
+  if (!kPosix) MakeUpper(path);
+}
+
+std::string NormalizeDirPathCopy(std::string_view path) {
+  std::string s(path);
+  NormalizeDirPath(s);
+  return s;
+}
+
+std::string UniqueFileName(std::string_view name) {
+  std::string n(name);
+  if (!FileExists(n)) return n;
+  std::size_t name_start = 0;
+  for (std::size_t i = n.size(); i > 0; --i) {
+    if (IsDirSep(n[i - 1]) || n[i - 1] == ':') {
+      name_start = i;
+      break;
+    }
+  }
+  std::size_t dot = n.rfind('.');
+  if (dot == std::string::npos || dot < name_start) dot = n.size();
+  std::string base = n.substr(0, dot);
+  std::string ext = n.substr(dot);
+  for (int k = 1; k <= 999998; ++k) {
+    std::string candidate = base + "-" + std::to_string(k) + ext;
+    if (!FileExists(candidate)) return candidate;
+  }
+  return n;
+}
+
+bool ChooseDirectory(Dialogs& dialogs, std::string& folder) {
+  std::string start = TrimCopy(folder);
+  if (!DirExists(start)) start.clear();
+  auto chosen = dialogs.ChooseFolder(start);
+  if (!chosen) return false;
+  folder = *chosen;
+  NormalizeDirPath(folder);
+  return DirExists(folder);
+}
+
+std::vector<std::string> ListSubfolders(std::string_view folder) {
+  std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased key, name
+  for (auto& e : ListDir(folder)) {
+    if (!e.is_dir || e.hidden || e.system) continue;
+    std::string key = UpperCopy(e.name);
+    keyed.emplace_back(std::move(key), std::move(e.name));
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::string> out;
+  out.reserve(keyed.size());
+  for (auto& k : keyed) out.push_back(std::move(k.second));
+  return out;
+}
+
+}  // namespace kw

@@ -1,0 +1,152 @@
+#include "util/platform.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "util/files.h"
+
+namespace kw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::W;
+using test::WriteAll;
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetDriveMapFile(""); }
+  void MapDrives(const std::string& section_body) {
+    WriteAll(map_file_, "[OTHER]\r\nX=/wrong\r\n[ drives ]\r\n" + section_body);
+    SetDriveMapFile(map_file_);
+  }
+  TempDir dir_;
+  const std::string root_ = dir_.path();
+  const std::string map_file_ = root_ + "Kelvor_W.ini";
+};
+
+TEST_F(PlatformTest, NativePath) {
+  MapDrives("x=/mnt/usb\r\nY = " + W("/mnt/Диск/") + "\r\nZ=\r\nR=C:\\data\r\n");
+  struct Case {
+    std::string in;
+    std::optional<std::string> out;
+  };
+  const Case cases[] = {
+      {"/a\\b\\c.txt", "/a/b/c.txt"},
+      {W("/tmp/Акт №1\\ёж"), "/tmp/Акт №1/ёж"},
+      {"X:\\Kelvor_W\\Acts\\", "/mnt/usb/Kelvor_W/Acts/"},
+      {"x:\\foo", "/mnt/usb/foo"},  // letter case of the drive does not matter
+      {"X:", "/mnt/usb"},
+      {"X:foo", "/mnt/usb/foo"},
+      {"Y:\\a", "/mnt/Диск/a"},   // a mapped folder ending in "/" gives no double "/"
+      {"R:\\x", "C:/data/x"},     // a mapping is taken literally, never mapped again
+      {"Q:\\foo", std::nullopt},  // not in the map
+      {"Z:\\foo", std::nullopt},  // mapped to nothing
+      {"1:\\x", "1:/x"},          // not a drive letter
+      {"rel\\x", "rel/x"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(NativePath(c.in), c.out);
+  }
+  EXPECT_EQ(DriveFolder('x'), "/mnt/usb");
+  EXPECT_EQ(DriveFolder('Q'), std::nullopt);
+}
+
+TEST_F(PlatformTest, WithoutDriveMapNoDriveExists) {
+  EXPECT_EQ(NativePath("C:\\x"), std::nullopt);
+  SetDriveMapFile(root_ + "missing.ini");
+  EXPECT_EQ(NativePath("C:\\x"), std::nullopt);
+  EXPECT_EQ(NativePath("/x"), "/x");
+}
+
+TEST(PlatformNameTest, FromNativeName) {
+  EXPECT_EQ(FromNativeName("abc.txt"), "abc.txt");
+  EXPECT_EQ(FromNativeName("Акт ёж №.txt"), W("Акт ёж №.txt"));
+  EXPECT_EQ(FromNativeName("日本.txt"), std::nullopt);
+  EXPECT_EQ(FromNativeName("\xFF\xFE.txt"), std::nullopt);  // not UTF-8 at all
+}
+
+TEST_F(PlatformTest, ListDirConvertsAndSkipsWhatItCannotName) {
+  WriteAll(root_ + "Акт.txt", "");
+  WriteAll(root_ + ".hidden", "");
+  WriteAll(root_ + "日本.txt", "");
+  WriteAll(root_ + "\xC0\xEA\xF2.txt", "");  // Windows-1251 bytes on disk are not UTF-8
+  fs::create_directory(root_ + "Папка");
+  fs::create_directory_symlink(root_ + "Папка", root_ + "link");
+  ASSERT_EQ(::mkfifo((root_ + "pipe").c_str(), 0644), 0);
+
+  std::vector<DirEntry> entries = ListDir(root_);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  struct Row {
+    std::string name;
+    bool is_dir, hidden;
+  };
+  const std::vector<Row> expected = {
+      {".hidden", false, true},
+      {"link", true, false},  // a link counts as what it points to
+      {W("Акт.txt"), false, false},
+      {W("Папка"), true, false},
+  };
+  ASSERT_EQ(entries.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(entries[i].name, expected[i].name);
+    EXPECT_EQ(entries[i].is_dir, expected[i].is_dir);
+    EXPECT_EQ(entries[i].hidden, expected[i].hidden);
+    EXPECT_FALSE(entries[i].system);
+  }
+  EXPECT_TRUE(ListDir(root_ + "never/").empty());
+}
+
+TEST(PlatformMaskTest, MatchMask) {
+  struct Case {
+    std::string pattern, name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.*", "a.txt", true},
+      {"*.*", "noext", true},  // as on Windows
+      {"*.*", ".hidden", true},
+      {"*.txt", "A.TXT", true},
+      {"*.TXT", "a.txt", true},
+      {"*.txt", "a.txt.bak", false},
+      {"*.txt", "txt", false},
+      {"SG?_*.txt", "SG1_0.txt", true},
+      {"SG?_*.txt", "SG10_0.txt", false},
+      {"a*b*c", "abbbc", true},
+      {"a*b*c", "abcb", false},
+      {"*", "", true},
+      {"?", "", false},
+      {"", "a", false},
+      {"Act.*", "Act", true},
+      {"Act.*", "Actor", false},
+      {W("акт*.txt"), W("АКТ-1.txt"), true},  // Russian letters without regard to case
+      {W("*ё*"), W("ЁЖ"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern + " " + c.name);
+    EXPECT_EQ(MatchMask(c.pattern, c.name), c.match);
+  }
+}
+
+TEST(PlatformExecutableTest, NamesTheRunningTestProgram) {
+  const std::string folder = ExecutableFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.front(), '/');
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_EQ(ExecutableFileName(), "util_tests");
+  EXPECT_TRUE(FileExists(folder + ExecutableFileName()));
+}
+
+}  // namespace
+}  // namespace kw
