@@ -1,0 +1,22 @@
+// The About box: what the program is, its version and its files.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+
+  void SetVersion(const QString& text);
+
+  QLabel* ProgramIcon;
+  QLabel* ProductName;
+  QLabel* Version;
+  QLabel* Copyright;
+  QLabel* Comments;
+  QPlainTextEdit* Memo;
+};

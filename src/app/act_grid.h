@@ -1,0 +1,93 @@
+// The act tables: text cells shown from an act-order's Grid, caption cells
+// that cannot be edited, 21-pixel rows, and the cell editor's keystrokes
+// reported as they happen.
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <functional>
+
+#include "acts/act_content.h"
+
+namespace kw::app {
+
+class CellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  // Leaves the editor alone when it already shows the cell's text, so a cell
+  // refreshed while it is typed into keeps its cursor.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+
+  QLineEdit* editor() const { return editor_; }
+
+ signals:
+  void TextEdited(int col, int row, const QString& text);
+  void EditorCreated(QLineEdit* editor);
+
+ private:
+  mutable QPointer<QLineEdit> editor_;
+};
+
+class ActGrid : public QTableWidget {
+  Q_OBJECT
+ public:
+  ActGrid(int table, QWidget* parent = nullptr);
+
+  int table() const { return table_; }
+
+  // Shows the grid; only cells whose text differs are touched.
+  void ShowGrid(const kw::Grid& grid);
+  // Sets the current cell without reporting it as the user's move.
+  void SetCurrentCellQuietly(int row, int col);
+  void ResetColumnWidths();
+  // Commits and closes an open cell editor.
+  void FinishEditing();
+  bool IsEditing() const;
+  QLineEdit* CellEditor() const { return delegate_->editor(); }
+
+  // Key released over the table or its cell editor (Windows key code); true
+  // when the key was handled, which closes an open cell editor first.
+  std::function<bool(int vk)> on_key_up;
+
+ signals:
+  // The user's edits: live keystrokes of the cell editor and committed texts.
+  void CellTextEdited(int col, int row, const QString& text);
+  void CellCommitted(int col, int row, const QString& text);
+  // The user moved the current cell.
+  void CurrentCellMoved(int col, int row);
+
+ protected:
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  // Caption cells take no click; dragging a column border in the caption row widens the column.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  bool IsFixed(int row, int col) const;
+  bool IsFixedAt(const QPoint& pos) const;
+  // The column whose right border lies under `pos` in row 0, or -1.
+  int ResizeBorderAt(const QPoint& pos) const;
+  bool HandleKeyRelease(QKeyEvent* event);
+
+  int table_;
+  CellDelegate* delegate_;
+  bool updating_ = false;
+  int resize_col_ = -1;
+  int resize_start_x_ = 0;
+  int resize_start_width_ = 0;
+};
+
+// Windows virtual-key code of a Qt key, as the key handlers expect it; 0 for others.
+int VirtualKey(int qt_key);
+
+}  // namespace kw::app

@@ -1,0 +1,32 @@
+// The printing font's dialog, replaceable so the font command can be driven
+// without a user.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <optional>
+
+class QWidget;
+
+namespace kw::app {
+
+struct ChosenFont {
+  QFont font;
+  std::optional<QColor> color;  // empty: the colour stays as it was
+};
+
+class FontChooser {
+ public:
+  virtual ~FontChooser() = default;
+  // nullopt on Cancel.
+  virtual std::optional<ChosenFont> Choose(const QFont& initial, QWidget* parent) = 0;
+};
+
+// Offers fixed-pitch fonts only. Qt's font dialog has no colour choice, so
+// the colour always stays.
+class QtFontChooser : public FontChooser {
+ public:
+  std::optional<ChosenFont> Choose(const QFont& initial, QWidget* parent) override;
+};
+
+}  // namespace kw::app

@@ -1,0 +1,28 @@
+// The pictures of the buttons, drawn rather than shipped as image files.
+#pragma once
+
+#include <QIcon>
+
+namespace kw::app {
+
+enum class Glyph {
+  kNewAct,
+  kCopyAct,
+  kSave,
+  kExport,
+  kDelete,
+  kEditPosition,
+  kFillHours,
+  kCompose,
+  kNotepad,
+  kFont,
+  kPrint,
+  kRelayPrint,
+  kCalculator,
+  kAbout,
+  kProgram,
+};
+
+QIcon MakeIcon(Glyph glyph);
+
+}  // namespace kw::app

@@ -1,0 +1,1037 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <climits>
+
+#include "app/about_box.h"
+#include "app/act_grid.h"
+#include "app/act_list.h"
+#include "app/font_chooser.h"
+#include "app/icons.h"
+#include "app/page_memo.h"
+#include "app/page_printer.h"
+#include "app/text.h"
+#include "entry/checks.h"
+#include "output/handoff.h"
+#include "util/clock.h"
+#include "util/files.h"
+
+using kw::app::ActGrid;
+using kw::app::Glyph;
+using kw::app::ToCp1251;
+using kw::app::ToQt;
+using kw::app::W;
+
+namespace {
+
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+constexpr std::int32_t kWindowTextColor = -16777208;  // clWindowText
+
+QString U8(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+void MakeSilver(QWidget* w) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, kSilver);
+  p.setColor(QPalette::Button, kSilver);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent) {
+  auto* s = new QSplitter(orientation, parent);
+  s->setHandleWidth(3);
+  s->setChildrenCollapsible(false);
+  s->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: navy; }"));
+  return s;
+}
+
+QGroupBox* MakeGroup(const char* title, QWidget* content) {
+  auto* box = new QGroupBox(U8(title));
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->addWidget(content);
+  return box;
+}
+
+QWidget* MakeBar(QHBoxLayout*& layout) {
+  auto* bar = new QWidget;
+  bar->setFixedHeight(29);
+  layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
+  return bar;
+}
+
+void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
+  const QString shown = ToQt(text);
+  if (edit->text() != shown) edit->setText(shown);
+}
+
+}  // namespace
+
+TForm1::TForm1(std::string program_folder, kw::Dialogs& dialogs, kw::app::PagePrinter& printer,
+               kw::app::FontChooser& fonts, QWidget* parent)
+    : QMainWindow(parent),
+      session_(std::move(program_folder), dialogs),
+      dialogs_(dialogs),
+      printer_(printer),
+      fonts_(fonts) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(U8("Акт-Наряды (заполнение и печать)"));
+  setWindowIcon(kw::app::MakeIcon(Glyph::kProgram));
+  resize(663, 470);
+
+  BuildWindow();
+  BindEdits();
+  BindExits();
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(100);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+  AboutBox = new TAboutBox(this);
+
+  session_.on_folder_changed = [this] {
+    folder_changed_ = true;
+    ListActsChange();
+  };
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  session_.on_folder_changed = nullptr;
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+// ---------------------------------------------------------------- layout
+
+QPushButton* TForm1::MakeBitBtn(const char* name, const char* hint, int glyph) {
+  auto* b = new QPushButton;
+  b->setObjectName(QString::fromLatin1(name));
+  b->setToolTip(U8(hint));
+  b->setIcon(kw::app::MakeIcon(static_cast<Glyph>(glyph)));
+  b->setIconSize(QSize(20, 20));
+  b->setFixedSize(33, 25);
+  // The button takes the focus when pressed, so the field being left saves
+  // before the button's command runs.
+  b->setFocusPolicy(Qt::StrongFocus);
+  return b;
+}
+
+QLineEdit* TForm1::MakeEdit(const char* name, int width, const char* hint) {
+  auto* e = new QLineEdit;
+  e->setObjectName(QString::fromLatin1(name));
+  if (width > 0) e->setFixedWidth(width);
+  if (hint) e->setToolTip(U8(hint));
+  e->setValidator(new kw::app::Cp1251Validator(e));
+  MakeSilver(e);
+  return e;
+}
+
+QComboBox* TForm1::MakeList(const char* name, int width, const char* hint) {
+  auto* c = new QComboBox;
+  c->setObjectName(QString::fromLatin1(name));
+  c->setEditable(false);
+  c->setFixedWidth(width);
+  c->setMaxVisibleItems(20);
+  c->setFocusPolicy(Qt::StrongFocus);
+  if (hint) c->setToolTip(U8(hint));
+  MakeSilver(c);
+  return c;
+}
+
+ActGrid* TForm1::MakeGrid(const char* name, int table, const char* hint) {
+  auto* g = new ActGrid(table);
+  g->setObjectName(QString::fromLatin1(name));
+  if (hint) g->setToolTip(U8(hint));
+  MakeSilver(g);
+  g->ShowGrid(session_.act.table(table));
+  return g;
+}
+
+void TForm1::BuildWindow() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  TN1 = new QTabWidget;
+  TN1->setObjectName(QStringLiteral("TN1"));
+  TN1->addTab(BuildActsPage(), U8("Акт-Наряды"));
+  TN1->addTab(BuildSettingsPage(), U8("Настройка"));
+  layout->addWidget(TN1, 1);
+
+  Panel1 = new QFrame;
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  static_cast<QFrame*>(Panel1)->setFrameShape(QFrame::StyledPanel);
+  Panel1->setFixedHeight(28);
+  auto* status = new QHBoxLayout(Panel1);
+  status->setContentsMargins(4, 2, 2, 2);
+  LabelTimeSys = new QLabel;
+  LabelTimeSys->setObjectName(QStringLiteral("LabelTimeSys"));
+  SpeedButton2 = new QToolButton;
+  SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+  SpeedButton2->setToolTip(U8("Калькулятор"));
+  SpeedButton2->setIcon(kw::app::MakeIcon(Glyph::kCalculator));
+  SpeedButton1 = new QToolButton;
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setToolTip(U8("О программе"));
+  SpeedButton1->setIcon(kw::app::MakeIcon(Glyph::kAbout));
+  for (QToolButton* b : {SpeedButton1, SpeedButton2}) {
+    b->setAutoRaise(true);
+    b->setFixedSize(24, 24);
+    b->setFocusPolicy(Qt::NoFocus);  // a status-bar button leaves the focus where it is
+  }
+  status->addWidget(LabelTimeSys);
+  status->addStretch(1);
+  status->addWidget(SpeedButton2);
+  status->addWidget(SpeedButton1);
+  layout->addWidget(Panel1);
+  setCentralWidget(central);
+
+  connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+
+  const std::pair<QPushButton*, void (TForm1::*)()> buttons[] = {
+      {BitBtn1, &TForm1::BitBtn1Click},   {BitBtn2, &TForm1::BitBtn2Click},
+      {BitBtn3, &TForm1::BitBtn3Click},   {BitBtn4, &TForm1::BitBtn4Click},
+      {BitBtn5, &TForm1::BitBtn5Click},   {BitBtn6, &TForm1::BitBtn6Click},
+      {BitBtn7, &TForm1::BitBtn7Click},   {BitBtn8, &TForm1::BitBtn8Click},
+      {BitBtn9, &TForm1::BitBtn9Click},   {BitBtn10, &TForm1::BitBtn10Click},
+      {BitBtn11, &TForm1::BitBtn11Click}, {BitBtn12, &TForm1::BitBtn12Click},
+      {BitBtn13, &TForm1::BitBtn13Click},
+  };
+  for (const auto& [button, handler] : buttons)
+    connect(button, &QPushButton::clicked, this, handler);
+}
+
+QWidget* TForm1::BuildActsPage() {
+  auto* splitter = MakeSplitter(Qt::Horizontal, nullptr);
+
+  TN2 = new QTabWidget;
+  TN2->setObjectName(QStringLiteral("TN2"));
+  TN2->addTab(BuildEntryPage(), U8("Ввод данных"));
+  TN2->addTab(BuildPrintPage(), U8("Печать"));
+  splitter->addWidget(TN2);
+
+  auto* box = new QGroupBox(U8("Список Акт-Нарядов : "));
+  auto* box_layout = new QVBoxLayout(box);
+  box_layout->setContentsMargins(2, 2, 2, 2);
+  LabelDir = new kw::app::PathLabel;
+  LabelDir->setObjectName(QStringLiteral("LabelDir"));
+  QFont bold = LabelDir->font();
+  bold.setBold(true);
+  LabelDir->setFont(bold);
+  ListActs = new QListView;
+  ListActs->setObjectName(QStringLiteral("ListActs"));
+  ListActs->setToolTip(U8("Двойной щелчок - открыть Акт-Наряд"));
+  ListActs->setUniformItemSizes(true);
+  ListActs->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListActs->setIconSize(QSize(14, 14));
+  act_list_model_ = new kw::app::ActListModel(ListActs);
+  ListActs->setModel(act_list_model_);
+  ListActs->setItemDelegate(new kw::app::FolderLineDelegate(ListActs));
+  MakeSilver(ListActs);
+  connect(ListActs, &QListView::doubleClicked, this,
+          [this](const QModelIndex& index) { ListActsDblClick(index.row()); });
+  connect(ListActs, &QListView::clicked, this, &TForm1::ListActsClick);
+  box_layout->addWidget(LabelDir);
+  box_layout->addWidget(ListActs, 1);
+  splitter->addWidget(box);
+
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 0);
+  splitter->setSizes({800, 167});
+  return splitter;
+}
+
+QWidget* TForm1::BuildHeaderPanel() {
+  auto* panel = new QWidget;
+  panel->setObjectName(QStringLiteral("PanelHeader"));
+  panel->setMinimumHeight(60);
+  auto* rows = new QVBoxLayout(panel);
+  rows->setContentsMargins(4, 2, 4, 2);
+  rows->setSpacing(2);
+
+  EditNumParty = MakeEdit("EditNumParty", 73, "N партии");
+  EditNameParty = MakeEdit("EditNameParty", 257, "Начальник партии");
+  CB_Zak = MakeList("CB_Zak", 337, "Список заказчиков. F5-новый (файл: LZak.txt)");
+  EditNumSkv = MakeEdit("EditNumSkv", 73, nullptr);
+  CB_Mesto = MakeList("CB_Mesto", 257, nullptr);
+  CB_Task = MakeList("CB_Task", 337, "Список задач. F5-новая");
+  CB_SP = MakeList("CB_SP", 337, "Список Спуско-Подъемов. F5-новый");
+
+  const std::pair<const char*, std::vector<QWidget*>> lines[] = {
+      {"Партия N ", {EditNumParty, EditNameParty}},
+      {"Заказчик", {CB_Zak}},
+      {"Скв. N ", {EditNumSkv, CB_Mesto}},
+      {"Задача", {CB_Task}},
+      {"С/П через", {CB_SP}},
+  };
+  for (const auto& [caption, fields] : lines) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    auto* label = new QLabel(U8(caption));
+    label->setFixedWidth(64);
+    row->addWidget(label);
+    for (QWidget* f : fields) row->addWidget(f);
+    row->addStretch(1);
+    rows->addLayout(row);
+  }
+  rows->addStretch(1);
+  return panel;
+}
+
+QWidget* TForm1::BuildEntryPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  QHBoxLayout* bar_layout = nullptr;
+  QWidget* bar = MakeBar(bar_layout);
+  BitBtn1 = MakeBitBtn("BitBtn1", "Новый Акт-Наряд", int(Glyph::kNewAct));
+  BitBtn3 = MakeBitBtn("BitBtn3", "Копировать (в новый Акт-Наряд)", int(Glyph::kCopyAct));
+  BitBtn5 = MakeBitBtn("BitBtn5", "Сохранить на диск", int(Glyph::kSave));
+  BitBtn13 = MakeBitBtn("BitBtn13", "Экспорт Акт-Наряда", int(Glyph::kExport));
+  BitBtn2 = MakeBitBtn("BitBtn2", "Удалить Акт-Наряд", int(Glyph::kDelete));
+  for (QWidget* b : {BitBtn1, BitBtn3, BitBtn5, BitBtn13}) bar_layout->addWidget(b);
+  bar_layout->addSpacing(16);
+  bar_layout->addWidget(BitBtn2);
+  bar_layout->addStretch(1);
+  EditNumAct = new QLineEdit;
+  EditNumAct->setObjectName(QStringLiteral("EditNumAct"));
+  EditNumAct->setFixedWidth(89);
+  EditNumAct->setReadOnly(true);
+  EditNumAct->setToolTip(U8("Номер Акт-Наряда"));
+  QFont number_font = EditNumAct->font();
+  number_font.setBold(true);
+  number_font.setPixelSize(13);
+  EditNumAct->setFont(number_font);
+  EditDateAct = MakeEdit("EditDateAct", 75, "Дата Акт-Наряда");
+  bar_layout->addWidget(EditNumAct);
+  bar_layout->addWidget(EditDateAct);
+  layout->addWidget(bar);
+
+  auto* splitter = MakeSplitter(Qt::Vertical, page);
+  splitter->addWidget(BuildHeaderPanel());
+
+  TN3 = new QTabWidget;
+  TN3->setObjectName(QStringLiteral("TN3"));
+
+  // Stages and conditions side by side, the rest of the page left free.
+  SG1 = MakeGrid("SG1", kw::kStages, nullptr);
+  SG2 = MakeGrid("SG2", kw::kConditions, nullptr);
+  auto* stages = MakeSplitter(Qt::Horizontal, nullptr);
+  stages->addWidget(MakeGroup("Этапы работ : ", SG1));
+  stages->addWidget(MakeGroup("Условия работ : ", SG2));
+  stages->addWidget(new QWidget);
+  stages->setStretchFactor(2, 1);
+  stages->setSizes({260, 197, 400});
+  TN3->addTab(stages, U8("Этапы/Условия"));
+
+  SG4 = MakeGrid("SG4", kw::kEquipment, nullptr);
+  SG5 = MakeGrid("SG5", kw::kInstruments, nullptr);
+  auto* equipment = MakeSplitter(Qt::Vertical, nullptr);
+  equipment->addWidget(MakeGroup("Оборудование:", SG4));
+  equipment->addWidget(MakeGroup("Скважинные приборы : ", SG5));
+  equipment->setStretchFactor(1, 1);
+  equipment->setSizes({97, 300});
+  TN3->addTab(equipment, U8("Оборудование"));
+
+  auto* crew = new QWidget;
+  auto* crew_layout = new QVBoxLayout(crew);
+  crew_layout->setContentsMargins(0, 0, 0, 0);
+  crew_layout->setSpacing(0);
+  QHBoxLayout* crew_bar_layout = nullptr;
+  QWidget* crew_bar = MakeBar(crew_bar_layout);
+  BitBtn4 = MakeBitBtn("BitBtn4", "Редактировать должность", int(Glyph::kEditPosition));
+  BitBtn6 =
+      MakeBitBtn("BitBtn6", "Заполнить ВСЕМ часы, как в текущей строке", int(Glyph::kFillHours));
+  crew_bar_layout->addWidget(BitBtn4);
+  crew_bar_layout->addWidget(BitBtn6);
+  crew_bar_layout->addStretch(1);
+  SG3 = MakeGrid("SG3", kw::kCrew, nullptr);
+  crew_layout->addWidget(crew_bar);
+  crew_layout->addWidget(SG3, 1);
+  TN3->addTab(crew, U8("Списочный состав"));
+
+  const char* const rows_hint = "Строки: F5-добавить, Ins-вставить, F8-удалить";
+  auto* gis = new QWidget;
+  auto* gis_layout = new QVBoxLayout(gis);
+  gis_layout->setContentsMargins(0, 0, 0, 0);
+  gis_layout->setSpacing(0);
+  QHBoxLayout* gis_bar_layout = nullptr;
+  QWidget* gis_bar = MakeBar(gis_bar_layout);
+  CB_GIS = MakeList("CB_GIS", 441, nullptr);
+  gis_bar_layout->addWidget(CB_GIS);
+  gis_bar_layout->addStretch(1);
+  SG6 = MakeGrid("SG6", kw::kGis, rows_hint);
+  gis_layout->addWidget(gis_bar);
+  gis_layout->addWidget(SG6, 1);
+  TN3->addTab(gis, U8("ГИС и всп.работы"));
+
+  auto* pvr = new QWidget;
+  auto* pvr_layout = new QVBoxLayout(pvr);
+  pvr_layout->setContentsMargins(0, 0, 0, 0);
+  pvr_layout->setSpacing(0);
+  QHBoxLayout* pvr_bar_layout = nullptr;
+  QWidget* pvr_bar = MakeBar(pvr_bar_layout);
+  CB_PVR =
+      MakeList("CB_PVR", 441,
+               "Заряды. Этот список формируется экономистом предприятия в программе Kelvor.exe");
+  pvr_bar_layout->addWidget(CB_PVR);
+  pvr_bar_layout->addStretch(1);
+  SG7 = MakeGrid("SG7", kw::kPvr, rows_hint);
+  pvr_layout->addWidget(pvr_bar);
+  pvr_layout->addWidget(SG7, 1);
+  TN3->addTab(pvr, U8("ПВР"));
+
+  auto* extra = new QWidget;
+  auto* extra_layout = new QVBoxLayout(extra);
+  extra_layout->setContentsMargins(4, 4, 4, 4);
+  EditProstoi = MakeEdit("EditProstoi", 321, "Причина простоя");
+  EditOstInSkv = MakeEdit("EditOstInSkv", 321, "Оставлено в Скважине");
+  EditBrak = MakeEdit("EditBrak", 321, "Брак");
+  const std::pair<const char*, QLineEdit*> remarks[] = {
+      {"Причина простоя : ", EditProstoi},
+      {"Оставлено в Скв. : ", EditOstInSkv},
+      {"Брак :", EditBrak},
+  };
+  for (const auto& [caption, field] : remarks) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(U8(caption));
+    label->setFixedWidth(120);
+    row->addWidget(label);
+    row->addWidget(field);
+    row->addStretch(1);
+    extra_layout->addLayout(row);
+  }
+  extra_layout->addStretch(1);
+  TN3->addTab(extra, U8("Дополнительно"));
+
+  splitter->addWidget(TN3);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({127, 400});
+  layout->addWidget(splitter, 1);
+  return page;
+}
+
+QWidget* TForm1::BuildPrintPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  QHBoxLayout* bar_layout = nullptr;
+  QWidget* bar = MakeBar(bar_layout);
+  BitBtn7 = MakeBitBtn("BitBtn7", "Формирование Выходной формы", int(Glyph::kCompose));
+  BitBtn9 = MakeBitBtn("BitBtn9", "Сохранить на диск", int(Glyph::kSave));
+  BitBtn11 = MakeBitBtn("BitBtn11", "Открыть в NotePad", int(Glyph::kNotepad));
+  BitBtn10 = MakeBitBtn("BitBtn10", "Выбор шрифта для печати", int(Glyph::kFont));
+  BitBtn8 = MakeBitBtn("BitBtn8", "Печать", int(Glyph::kPrint));
+  BitBtn12 = MakeBitBtn("BitBtn12", "Печать через Сарвен (Tyvrel.exe)", int(Glyph::kRelayPrint));
+  for (QWidget* b : {BitBtn7, BitBtn9, BitBtn11, BitBtn10, BitBtn8}) bar_layout->addWidget(b);
+  bar_layout->addSpacing(8);
+  bar_layout->addWidget(new QLabel(U8("Отступ слева :")));
+  SE_LeftSpace = new QSpinBox;
+  SE_LeftSpace->setObjectName(QStringLiteral("SE_LeftSpace"));
+  SE_LeftSpace->setRange(INT_MIN, INT_MAX);
+  SE_LeftSpace->setValue(5);
+  SE_LeftSpace->setFixedWidth(60);
+  SE_LeftSpace->setToolTip(
+      U8("Кол-во дополнительных пробелов слева (при печати). Не учитывается при печати через "
+         "Tyvrel.exe"));
+  MakeSilver(SE_LeftSpace);
+  bar_layout->addWidget(SE_LeftSpace);
+  bar_layout->addWidget(BitBtn12);
+  bar_layout->addStretch(1);
+  LabelFontPrn = new QLabel(QStringLiteral("..."));
+  LabelFontPrn->setObjectName(QStringLiteral("LabelFontPrn"));
+  LabelFontPrn->setFont(kw::app::FixedPitchFont(15));
+  bar_layout->addWidget(LabelFontPrn);
+  layout->addWidget(bar);
+
+  PrintAct1 = new kw::app::PageMemo;
+  PrintAct1->setObjectName(QStringLiteral("PrintAct1"));
+  PrintAct2 = new kw::app::PageMemo;
+  PrintAct2->setObjectName(QStringLiteral("PrintAct2"));
+  auto* splitter = MakeSplitter(Qt::Vertical, page);
+  splitter->addWidget(MakeGroup("Страница-1 : ", PrintAct1));
+  splitter->addWidget(MakeGroup("Страница-2 : ", PrintAct2));
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({174, 300});
+  layout->addWidget(splitter, 1);
+  return page;
+}
+
+QWidget* TForm1::BuildSettingsPage() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* box = new QGroupBox(U8("Значения по умолчанию :"));
+  box->setFixedHeight(105);
+  auto* rows = new QVBoxLayout(box);
+  EditNumPartyDef = MakeEdit("EditNumPartyDef", 73, "N партии");
+  EditNamePartyDef = MakeEdit("EditNamePartyDef", 257, "Начальник партии");
+  EditAO = MakeEdit("EditAO", 337, nullptr);
+  EditGE = MakeEdit("EditGE", 337, nullptr);
+  const std::pair<const char*, std::vector<QWidget*>> lines[] = {
+      {"Партия N ", {EditNumPartyDef, EditNamePartyDef}},
+      {"АО :", {EditAO}},
+      {"Экседиция : ", {EditGE}},
+  };
+  for (const auto& [caption, fields] : lines) {
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(U8(caption));
+    label->setFixedWidth(90);
+    row->addWidget(label);
+    for (QWidget* f : fields) row->addWidget(f);
+    row->addStretch(1);
+    rows->addLayout(row);
+  }
+  layout->addWidget(box);
+  layout->addStretch(1);
+  return page;
+}
+
+// ---------------------------------------------------------------- bindings
+
+void TForm1::BindEdits() {
+  kw::ActContent& act = session_.act;
+  const std::pair<QLineEdit*, std::string*> fields[] = {
+      {EditDateAct, &act.date_act},
+      {EditNumParty, &act.num_party},
+      {EditNameParty, &act.name_party},
+      {EditNumSkv, &act.num_skv},
+      {EditProstoi, &act.prostoi},
+      {EditOstInSkv, &act.ost_in_skv},
+      {EditBrak, &act.brak},
+      {EditNumPartyDef, &session_.defaults.num_party},
+      {EditNamePartyDef, &session_.defaults.name_party},
+      {EditAO, &session_.defaults.name_ao},
+      {EditGE, &session_.defaults.name_ge},
+  };
+  for (const auto& [edit, value] : fields) {
+    std::string* target = value;
+    connect(edit, &QLineEdit::textChanged, this, [this, target](const QString& text) {
+      if (!refreshing_) *target = ToCp1251(text);
+    });
+  }
+
+  const std::pair<QComboBox*, int*> choices[] = {
+      {CB_Zak, &act.zak}, {CB_Mesto, &act.mesto}, {CB_Task, &act.task}, {CB_SP, &act.sp}};
+  for (const auto& [combo, value] : choices) {
+    int* target = value;
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, target](int index) {
+      if (!refreshing_) *target = index;
+    });
+    combo->installEventFilter(this);
+  }
+  // A pick is every choice the user makes, the same entry again included;
+  // a selection the program makes is none.
+  connect(CB_GIS, &QComboBox::activated, this, [this](int index) {
+    session_.act.gis_selection = index;
+    CB_GISClick();
+  });
+  connect(CB_PVR, &QComboBox::activated, this, [this](int index) {
+    session_.act.pvr_selection = index;
+    CB_PVRClick();
+  });
+
+  for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7}) BindGrid(grid);
+  SG6->on_key_up = [this](int vk) { return SG6KeyUp(vk); };
+  SG7->on_key_up = [this](int vk) { return SG7KeyUp(vk); };
+
+  connect(PrintAct1, &QPlainTextEdit::textChanged, this, [this] {
+    if (!refreshing_) session_.act.page1 = kw::app::ToCp1251Lines(PrintAct1->toPlainText());
+  });
+  connect(PrintAct2, &QPlainTextEdit::textChanged, this, [this] {
+    if (!refreshing_) session_.act.page2 = kw::app::ToCp1251Lines(PrintAct2->toPlainText());
+  });
+}
+
+void TForm1::BindGrid(ActGrid* grid) {
+  const int table = grid->table();
+  connect(grid, &ActGrid::CellTextEdited, this,
+          [this, table](int col, int row, const QString& text) {
+            if (refreshing_) return;
+            if (table == kw::kGis)
+              SG6SetEditText(col, row, text);
+            else if (table == kw::kPvr)
+              SG7SetEditText(col, row, text);
+            else
+              session_.act.table(table).SetCell(col, row, ToCp1251(text));
+          });
+  connect(grid, &ActGrid::CellCommitted, this,
+          [this, table](int col, int row, const QString& text) {
+            if (!refreshing_) session_.act.table(table).SetCell(col, row, ToCp1251(text));
+          });
+  connect(grid, &ActGrid::CurrentCellMoved, this, [this, table](int col, int row) {
+    if (refreshing_) return;
+    if (table == kw::kStages) SG1SelectCell(col, row);
+    if (table == kw::kCrew) session_.act.crew_row = row;
+  });
+}
+
+void TForm1::BindExits() {
+  exit_handlers_ = {
+      {EditDateAct, [this] { EditDateActExit(); }},
+      {EditNumParty, [this] { EditNumPartyExit(); }},
+      {EditNameParty, [this] { EditNamePartyExit(); }},
+      {EditNumSkv, [this] { EditNumSkvExit(); }},
+      {EditProstoi, [this] { EditProstoiExit(); }},
+      {EditOstInSkv, [this] { EditOstInSkvExit(); }},
+      {EditBrak, [this] { EditBrakExit(); }},
+      {CB_Zak, [this] { CB_ZakExit(); }},
+      {CB_Mesto, [this] { CB_MestoExit(); }},
+      {CB_Task, [this] { CB_TaskExit(); }},
+      {CB_SP, [this] { CB_SPExit(); }},
+      {SG1, [this] { SG1Exit(); }},
+      {SG2, [this] { SG1Exit(); }},
+      {SG3, [this] { SG1Exit(); }},
+      {SG4, [this] { SG4Exit(); }},
+      {SG5, [this] { SG5Exit(); }},
+      {SG6, [this] { SG6Exit(); }},
+      {SG7, [this] { SG7Exit(); }},
+  };
+  connect(qApp, &QApplication::focusChanged, this, &TForm1::OnFocusChanged);
+}
+
+QWidget* TForm1::ControlOf(QWidget* widget) const {
+  // A table's cell editor and a list's drop-down belong to their control.
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    if (exit_handlers_.count(w)) return w;
+    if (w == this) break;
+  }
+  return nullptr;
+}
+
+void TForm1::OnFocusChanged(QWidget* old_focus, QWidget* new_focus) {
+  // The focus going to a message box or another program is no leaving.
+  if (!new_focus || new_focus->window() != this) return;
+  QWidget* left = ControlOf(old_focus);
+  if (!left || ControlOf(new_focus) == left) return;
+  if (auto* grid = qobject_cast<ActGrid*>(left)) grid->FinishEditing();
+  exit_handlers_.at(left)();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    auto* key_event = static_cast<QKeyEvent*>(event);
+    const int vk = kw::app::VirtualKey(key_event->key());
+    if (!key_event->isAutoRepeat() && vk == kw::kKeyF5) {
+      if (watched == CB_Zak)
+        CB_ZakKeyUp(vk);
+      else if (watched == CB_Mesto)
+        CB_MestoKeyUp(vk);
+      else if (watched == CB_Task)
+        CB_TaskKeyUp(vk);
+      else if (watched == CB_SP)
+        CB_SPKeyUp(vk);
+      else
+        return QMainWindow::eventFilter(watched, event);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- showing the act-order
+
+void TForm1::Run(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    dialogs_.ErrorMessage(e.what());
+  }
+  RefreshFromAct();
+}
+
+void TForm1::RefreshCombo(QComboBox* combo, const kw::RefList& list, int index) {
+  std::vector<std::string>& shown = shown_lists_[combo];
+  if (shown != list.entries()) {
+    shown = list.entries();
+    combo->clear();
+    combo->addItems(kw::app::ToQtLines(shown));
+  }
+  if (index < -1 || index >= combo->count()) index = -1;
+  if (combo->currentIndex() != index) combo->setCurrentIndex(index);
+}
+
+void TForm1::RefreshLists() {
+  const kw::ActContent& act = session_.act;
+  RefreshCombo(CB_Zak, session_.lists.zak, act.zak);
+  RefreshCombo(CB_Mesto, session_.lists.mesto, act.mesto);
+  RefreshCombo(CB_Task, session_.lists.task, act.task);
+  RefreshCombo(CB_SP, session_.lists.sp, act.sp);
+  RefreshCombo(CB_GIS, session_.lists.gis, act.gis_selection);
+  RefreshCombo(CB_PVR, session_.lists.pvr, act.pvr_selection);
+}
+
+void TForm1::RefreshFromAct() {
+  if (refreshing_) return;
+  refreshing_ = true;
+  const kw::ActContent& act = session_.act;
+  SetTextIfChanged(EditNumAct, act.num_act);
+  SetTextIfChanged(EditDateAct, act.date_act);
+  SetTextIfChanged(EditNumParty, act.num_party);
+  SetTextIfChanged(EditNameParty, act.name_party);
+  SetTextIfChanged(EditNumSkv, act.num_skv);
+  SetTextIfChanged(EditProstoi, act.prostoi);
+  SetTextIfChanged(EditOstInSkv, act.ost_in_skv);
+  SetTextIfChanged(EditBrak, act.brak);
+  SetTextIfChanged(EditNumPartyDef, session_.defaults.num_party);
+  SetTextIfChanged(EditNamePartyDef, session_.defaults.name_party);
+  SetTextIfChanged(EditAO, session_.defaults.name_ao);
+  SetTextIfChanged(EditGE, session_.defaults.name_ge);
+  RefreshLists();
+
+  for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7})
+    grid->ShowGrid(act.table(grid->table()));
+  if (act.crew_row >= 1 && act.crew_row < SG3->rowCount())
+    SG3->SetCurrentCellQuietly(act.crew_row, qMax(1, SG3->currentColumn()));
+  for (ActGrid* grid : {SG6, SG7}) {
+    if (grid->currentRow() >= grid->rowCount())
+      grid->SetCurrentCellQuietly(grid->rowCount() - 1, qMax(0, grid->currentColumn()));
+  }
+
+  const QString page1 = kw::app::ToQtLines(act.page1).join(QChar('\n'));
+  if (PrintAct1->toPlainText() != page1) PrintAct1->setPlainText(page1);
+  const QString page2 = kw::app::ToQtLines(act.page2).join(QChar('\n'));
+  if (PrintAct2->toPlainText() != page2) PrintAct2->setPlainText(page2);
+  refreshing_ = false;
+}
+
+void TForm1::RefreshActList() {
+  const std::string& folder = session_.current_folder();
+  act_list_model_->SetLines(kw::app::FolderLines(folder, kw::ListSubfolders(folder)));
+  const int row = act_list_model_->CurrentFolderRow();
+  if (row >= 0) {
+    const QModelIndex index = act_list_model_->index(row);
+    ListActs->setCurrentIndex(index);
+    ListActs->scrollTo(index);
+  }
+  LabelDir->SetPath(ToQt(folder));
+}
+
+QFont TForm1::PrintFont() const {
+  return LabelFontPrn->font();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TForm1::FormCreate() {
+  Run([this] { session_.Create(); });
+  first_tick_ = true;
+  TN1->setCurrentIndex(0);
+  TN2->setCurrentIndex(0);
+  TN3->setCurrentIndex(0);
+  Timer1->setInterval(100);
+  Timer1->start();
+}
+
+void TForm1::Timer1Timer() {
+  Timer1->stop();
+  LabelTimeSys->setText(ToQt(kw::ClockText(kw::Now())));
+  if (first_tick_) {
+    first_tick_ = false;
+    Timer1->setInterval(1000);
+    folder_changed_ = false;
+    Run([this] { session_.Start(); });
+    for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7}) grid->ResetColumnWidths();
+    if (!folder_changed_) RefreshActList();
+  }
+  Timer1->start();
+}
+
+void TForm1::ListActsChange() {
+  for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7}) grid->ResetColumnWidths();
+  RefreshActList();
+  RefreshFromAct();
+}
+
+void TForm1::ListActsClick() {}
+
+void TForm1::ListActsDblClick(int row) {
+  const kw::app::FolderLine* line = act_list_model_->Line(row);
+  if (!line) return;
+  const std::string folder = line->folder;
+  folder_changed_ = false;
+  Run([this, &folder] { session_.ChangeFolder(folder); });
+  if (!folder_changed_) ListActsChange();
+}
+
+void TForm1::FormCloseQuery() {
+  Run([this] { session_.Close(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+}
+
+void TForm1::SpeedButton1Click() {
+  AboutBox->SetVersion(U8("Версия 1.02  (31.07.2002)"));
+  AboutBox->exec();
+  activateWindow();  // where no window manager hands the activation back
+}
+
+void TForm1::SpeedButton2Click() {
+  dialogs_.Message(W("В этой версии это еще НЕ готово"));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TForm1::BitBtn1Click() {
+  Run([this] { session_.NewAct(); });
+}
+void TForm1::BitBtn2Click() {
+  Run([this] { session_.DeleteAct(); });
+}
+void TForm1::BitBtn3Click() {
+  Run([this] { session_.CopyAct(); });
+}
+void TForm1::BitBtn4Click() {
+  Run([this] { session_.EditPosition(); });
+}
+void TForm1::BitBtn5Click() {
+  Run([this] { session_.SaveNow(); });
+}
+void TForm1::BitBtn6Click() {
+  Run([this] { session_.FillCrewHoursCommand(); });
+}
+void TForm1::BitBtn7Click() {
+  Run([this] { session_.Compose(); });
+}
+void TForm1::BitBtn9Click() {
+  Run([this] { session_.SavePagesToFile(); });
+}
+void TForm1::BitBtn11Click() {
+  Run([this] { session_.OpenPagesInViewer(); });
+}
+void TForm1::BitBtn12Click() {
+  Run([this] { session_.RelayPrint(); });
+}
+void TForm1::BitBtn13Click() {
+  Run([this] { session_.ExportAct(); });
+}
+
+QString TForm1::PrintLines(const std::vector<std::string>& page, int margin) {
+  const QStringList lines = kw::app::ToQtLines(kw::MarginedLines(page, margin));
+  return printer_.PrintPage(lines, PrintFont());
+}
+
+void TForm1::BitBtn8Click() {
+  if (!dialogs_.Confirm(W("Подготовьте принтер для печати ..."))) return;
+  if (SE_LeftSpace->value() < 0) SE_LeftSpace->setValue(0);
+  const int margin = SE_LeftSpace->value();
+  if (!printer_.Available()) {
+    dialogs_.ErrorMessage(W("Принтер не найден: в системе нет принтера по умолчанию."));
+    return;
+  }
+  const QString error1 = PrintLines(session_.act.page1, margin);
+  if (!error1.isEmpty()) {
+    dialogs_.ErrorMessage(ToCp1251(error1));
+    return;
+  }
+  if (!dialogs_.Confirm(W("1-я страница : ушла на печать ! После ее печати - нажмите Ok"))) return;
+  const QString error2 = PrintLines(session_.act.page2, margin);
+  dialogs_.Message(W("Весь Акт-Наряд - слинял в принтер !"));
+  if (!error2.isEmpty()) dialogs_.ErrorMessage(ToCp1251(error2));
+}
+
+kw::FontDescription TForm1::FontDescriptionOf(const QFont& font) const {
+  kw::FontDescription d;
+  d.name = ToCp1251(font.family());
+  d.charset = 204;
+  if (font_color_changed_) {
+    const QColor c = LabelFontPrn->palette().color(QPalette::WindowText);
+    d.color = static_cast<std::int32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  } else {
+    d.color = kWindowTextColor;
+  }
+  const int dpi = LabelFontPrn->logicalDpiY() > 0 ? LabelFontPrn->logicalDpiY() : 96;
+  if (font.pixelSize() > 0) {
+    d.height = -font.pixelSize();
+    d.size = qRound(font.pixelSize() * 72.0 / dpi);
+  } else {
+    d.size = qRound(font.pointSizeF());
+    d.height = -qRound(d.size * dpi / 72.0);
+  }
+  d.pitch = QFontInfo(font).fixedPitch() ? kw::FontPitch::kFixed : kw::FontPitch::kDefault;
+  d.bold = font.bold();
+  d.italic = font.italic();
+  d.underline = font.underline();
+  d.strikeout = font.strikeOut();
+  return d;
+}
+
+void TForm1::BitBtn10Click() {
+  const std::optional<kw::app::ChosenFont> chosen = fonts_.Choose(PrintFont(), this);
+  if (!chosen) return;
+  LabelFontPrn->setFont(chosen->font);
+  if (chosen->color) {
+    QPalette p = LabelFontPrn->palette();
+    p.setColor(QPalette::WindowText, *chosen->color);
+    LabelFontPrn->setPalette(p);
+    font_color_changed_ = true;
+  }
+  const kw::FontDescription description = FontDescriptionOf(chosen->font);
+  Run([this, &description] { session_.ChooseFont(description); });
+}
+
+// ---------------------------------------------------------------- fields and lists
+
+void TForm1::Save() {
+  Run([this] { session_.Save(false); });
+}
+
+void TForm1::EditDateActExit() {
+  bool saved = false;
+  Run([this, &saved] { saved = session_.CheckActDate(); });
+  if (!saved) EditDateAct->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::EditNumPartyExit() {
+  Save();
+}
+void TForm1::EditNamePartyExit() {
+  Save();
+}
+void TForm1::EditNumSkvExit() {
+  Save();
+}
+void TForm1::EditProstoiExit() {
+  Save();
+}
+void TForm1::EditOstInSkvExit() {
+  Save();
+}
+void TForm1::EditBrakExit() {
+  Save();
+}
+void TForm1::CB_ZakExit() {
+  Save();
+}
+void TForm1::CB_MestoExit() {
+  Save();
+}
+void TForm1::CB_TaskExit() {
+  Save();
+}
+void TForm1::CB_SPExit() {
+  Save();
+}
+
+void TForm1::ListKeyUp(kw::ListKind kind, int key) {
+  if (key != kw::kKeyF5) return;
+  Run([this, kind] { session_.AddListEntry(kind); });
+}
+
+void TForm1::CB_ZakKeyUp(int key) {
+  ListKeyUp(kw::ListKind::kZak, key);
+}
+void TForm1::CB_MestoKeyUp(int key) {
+  ListKeyUp(kw::ListKind::kMesto, key);
+}
+void TForm1::CB_TaskKeyUp(int key) {
+  ListKeyUp(kw::ListKind::kTask, key);
+}
+void TForm1::CB_SPKeyUp(int key) {
+  ListKeyUp(kw::ListKind::kSp, key);
+}
+
+// ---------------------------------------------------------------- tables
+
+void TForm1::SG1Exit() {
+  Save();
+}
+void TForm1::SG4Exit() {
+  Save();
+}
+void TForm1::SG5Exit() {
+  Save();
+}
+void TForm1::SG6Exit() {
+  Save();
+}
+void TForm1::SG7Exit() {
+  Save();
+}
+
+void TForm1::SG1SelectCell(int col, int row) {
+  kw::StageCellSelected(session_.act, col, row);
+  RefreshFromAct();
+}
+
+bool TForm1::TableKeyUp(ActGrid* grid, int key) {
+  if (key != kw::kKeyF5 && key != kw::kKeyF8 && key != kw::kKeyInsert) return false;
+  if (!session_.IsActOpen()) return false;
+  grid->FinishEditing();
+  const int row = grid->currentRow();
+  bool handled = false;
+  Run([&] { handled = grid == SG6 ? session_.GisKey(key, row) : session_.PvrKey(key, row); });
+  return handled;
+}
+
+bool TForm1::SG6KeyUp(int key) {
+  return TableKeyUp(SG6, key);
+}
+bool TForm1::SG7KeyUp(int key) {
+  return TableKeyUp(SG7, key);
+}
+
+void TForm1::TableTextEdited(ActGrid* grid, int col, int row, const QString& text) {
+  const std::string cell = ToCp1251(text);
+  kw::ActContent& act = session_.act;
+  act.table(grid->table()).SetCell(col, row, cell);
+  if (grid == SG6)
+    kw::GisTextEdited(act, session_.lists.gis, col, row, cell);
+  else
+    kw::PvrTextEdited(act, session_.lists.pvr, col, row, cell);
+  RefreshFromAct();
+}
+
+void TForm1::SG6SetEditText(int col, int row, const QString& text) {
+  TableTextEdited(SG6, col, row, text);
+}
+
+void TForm1::SG7SetEditText(int col, int row, const QString& text) {
+  TableTextEdited(SG7, col, row, text);
+}
+
+void TForm1::CB_GISClick() {
+  const int index = CB_GIS->currentIndex();
+  const int row = SG6->currentRow();
+  if (index < 0 || row < 1) return;
+  kw::GisPicked(session_.act, session_.lists.gis, index, row);
+  RefreshFromAct();
+}
+
+void TForm1::CB_PVRClick() {
+  const int index = CB_PVR->currentIndex();
+  const int row = SG7->currentRow();
+  if (index < 0 || row < 1) return;
+  kw::PvrPicked(session_.act, session_.lists.pvr, index, row);
+  RefreshFromAct();
+}

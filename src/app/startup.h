@@ -1,0 +1,33 @@
+// The program's start before its window: the program folder, the
+// single-instance guard and the window itself.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "util/dialogs.h"
+
+class TForm1;
+
+namespace kw::app {
+
+class FontChooser;
+class PagePrinter;
+
+// Why a window cannot be had here: no display to show it on. Empty when there is one.
+std::string MissingDisplayMessage();
+
+// The executable's folder in Windows-1251 ending in the separator; nullopt
+// (after telling the user) when Windows-1251 cannot name it.
+std::optional<std::string> ProgramFolder(Dialogs& dialogs);
+
+// Runs the single-instance guard named `guard_name` (the executable's file
+// name) and, when this is the only copy, creates the main window shown
+// maximised. Null when another copy runs or the guard could not be set up;
+// the user has been told which, and no file has been touched.
+std::unique_ptr<TForm1> StartMainWindow(const std::string& guard_name,
+                                        const std::string& program_folder, Dialogs& dialogs,
+                                        PagePrinter& printer, FontChooser& fonts);
+
+}  // namespace kw::app

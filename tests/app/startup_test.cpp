@@ -1,0 +1,125 @@
+#include "app/startup.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QListView>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTimer>
+#include <filesystem>
+
+#include "form_fixture.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(FormTest, FirstStartInAnEmptyFolderCreatesFoldersAndSettings) {
+  Open(/*start=*/false);
+  // Folders come with the window; the rest waits for the timer's first tick.
+  EXPECT_TRUE(fs::is_directory(Path("Acts")));
+  EXPECT_TRUE(fs::is_directory(Path("!SYS")));
+  EXPECT_FALSE(fs::exists(Ini()));
+
+  auto* ao = Find<QLineEdit>("EditAO");
+  ASSERT_TRUE(WaitFor([&] { return !ao->text().isEmpty(); })) << "the first tick never came";
+
+  EXPECT_EQ(Setting("NameAO"), W("АО \"Ворскелан\""));
+  EXPECT_EQ(Setting("NameGE"), W("Зарвинская ГЭ"));
+  EXPECT_EQ(Find<QLineEdit>("EditNumPartyDef")->text(), Q("0"));
+  EXPECT_EQ(Find<QLineEdit>("EditNamePartyDef")->text(), Q(""));
+  EXPECT_EQ(ao->text(), Q("АО \"Ворскелан\""));
+  EXPECT_EQ(Find<QLineEdit>("EditGE")->text(), Q("Зарвинская ГЭ"));
+  EXPECT_EQ(Find<QLineEdit>("EditNumAct")->text(), Q("???"));
+  for (const char* list : {"CB_Zak", "CB_Mesto", "CB_Task", "CB_SP", "CB_GIS", "CB_PVR"})
+    EXPECT_EQ(Find<QComboBox>(list)->count(), 0) << list;
+  for (const char* tabs : {"TN1", "TN2", "TN3"})
+    EXPECT_EQ(Find<QTabWidget>(tabs)->currentIndex(), 0) << tabs;
+  EXPECT_EQ(Find<QLabel>("LabelTimeSys")->text(), Q("01.03.2002 09:30:15"));
+
+  // The act list stands on Acts: its path's last level is the current line.
+  auto* list = Find<QListView>("ListActs");
+  const QModelIndex current = list->currentIndex();
+  ASSERT_TRUE(current.isValid());
+  EXPECT_EQ(current.data().toString(), Q("Acts"));
+  EXPECT_EQ(current.row(), list->model()->rowCount() - 1);
+}
+
+TEST_F(FormTest, TheFirstTickStartsOnceAndLeavesASecondClock) {
+  Open(/*start=*/false);
+  auto* timer = Find<QTimer>("Timer1");
+  EXPECT_EQ(timer->interval(), 100);
+  EXPECT_TRUE(timer->isActive());
+  form->Timer1Timer();
+  EXPECT_EQ(timer->interval(), 1000);
+  EXPECT_TRUE(timer->isActive());
+
+  // A later tick only moves the clock: defaults typed meanwhile stay.
+  Find<QLineEdit>("EditAO")->setText(Q("АО Другое"));
+  SetClockForTesting([] { return DateTime{2002, 3, 1, 9, 30, 16}; });
+  form->Timer1Timer();
+  EXPECT_EQ(Find<QLineEdit>("EditAO")->text(), Q("АО Другое"));
+  EXPECT_EQ(Find<QLabel>("LabelTimeSys")->text(), Q("01.03.2002 09:30:16"));
+}
+
+TEST_F(FormTest, CloseSavesTheActAndWritesDefaultsListsAndAbout) {
+  WriteAll(Path("!SYS/LZak.txt"), W("ООО ПЕРВЫЙ\r\n"));
+  Open();
+  NewAct("5");
+  // Typed but never left: the close still saves it.
+  auto* skv = Find<QLineEdit>("EditNumSkv");
+  skv->setFocus();
+  TypeText(skv, Q("1234"));
+  Find<QLineEdit>("EditNumPartyDef")->setText(Q("  12 "));
+  Find<QLineEdit>("EditNamePartyDef")->setText(Q("Петров"));
+
+  form->close();
+
+  EXPECT_EQ(IniReadString(Path("Acts/5/ThisAct.ini"), "COMMON", "NumSkv", ""), "1234");
+  EXPECT_EQ(Setting("NumParty"), "12");
+  EXPECT_EQ(Setting("NameParty"), W("Петров"));
+  EXPECT_EQ(IniReadString(Ini(), "ABOUT", "Version", ""), W("1.02  (31.07.2002)"));
+  EXPECT_EQ(IniReadString(Ini(), "ABOUT", "LastQuit", ""), "01.03.2002 09:30:15");
+  EXPECT_EQ(ReadAll(Path("!SYS/LZak.txt")), W("ООО ПЕРВЫЙ\r\n"));
+  EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+TEST_F(FormTest, ASecondCopyIsRefusedBeforeAnyWindowOrFile) {
+  const std::string guard = "kw-app-test-" + std::to_string(::getpid());
+  std::unique_ptr<TForm1> first = app::StartMainWindow(guard, dir.path(), dialogs, printer, fonts);
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isMaximized() || first->windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_EQ(QApplication::applicationDisplayName(), Q("Акт-Наряды"));
+  EXPECT_EQ(first->windowTitle(), Q("Акт-Наряды (заполнение и печать)"));
+
+  TempDir other;
+  std::unique_ptr<TForm1> second =
+      app::StartMainWindow(guard, other.path(), dialogs, printer, fonts);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(LastMessage(), W("Одна копия приложения : \"") + guard + W("\" - уже работает"));
+  EXPECT_FALSE(fs::exists(other.path() + "Acts"));
+  int windows = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TForm1*>(w)) ++windows;
+  EXPECT_EQ(windows, 1);
+}
+
+TEST(Program, WithoutADisplayItSaysSoAndEnds) {
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  program.setProcessEnvironment(env);
+  program.start(QString::fromUtf8(KW_APP_EXE), {});
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()).trimmed(),
+            Q("Kelvor_W: no display available (DISPLAY/WAYLAND_DISPLAY unset); start it under a "
+              "desktop session or Xvfb"));
+}
+
+}  // namespace
+}  // namespace kw::test
