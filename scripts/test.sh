@@ -10,3 +10,16 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# at -O1 to keep the pass short. The Qt window and its tests stay out: they
+# would lengthen this pass's build by half, and files and text live in the core.
+asan="$root/build/asan"
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+  -DKW_SANITIZE=ON -DKW_BUILD_APP=OFF >/dev/null
+cmake --build "$asan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"
+
+# A short fuzzing pass over every target (kept regressions replayed first).
+"$root/scripts/fuzz.sh" 5

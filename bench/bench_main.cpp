@@ -1,0 +1,435 @@
+// kw_bench: Google Benchmark entries for every timed operation, then the
+// figures: each one a ratio against a reference measured in the same run,
+// with its target and PASS or MISS.
+//
+//   kw_bench                 benchmarks, then the figures
+//   kw_bench --figures-only  the figures alone
+//   kw_bench --startup-child core|plain PROGRAM_FOLDER
+//                            one start-up in a fresh process (used for peak memory)
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "acts/act_folder.h"
+#include "bench_world.h"
+#include "entry/checks.h"
+#include "util/files.h"
+#include "window_startup.h"
+
+namespace kw::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Nanoseconds per call of `fn`, over a batch of `n` calls.
+double TimePerCall(const std::function<void()>& fn, int n) {
+  const auto start = Clock::now();
+  for (int i = 0; i < n; ++i) fn();
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n;
+}
+
+// Enough calls for a batch of about `batch_ms`.
+int BatchSize(const std::function<void()>& fn, double batch_ms) {
+  fn();  // warm the caches and the page cache
+  const double once = TimePerCall(fn, 1);
+  return std::max(1, static_cast<int>(batch_ms * 1e6 / std::max(once, 1.0)));
+}
+
+struct Comparison {
+  double subject_ns = 0;
+  double reference_ns = 0;
+  double ratio = 0;
+};
+
+// Rounds alternate which side runs first, so that a drift of the machine
+// (frequency, page cache) falls on both; the figure is the median of the
+// per-round ratios.
+Comparison Compare(const std::function<void()>& subject, const std::function<void()>& reference,
+                   int rounds = 15, double batch_ms = 25) {
+  const int ns = BatchSize(subject, batch_ms);
+  const int nr = BatchSize(reference, batch_ms);
+  std::vector<double> s, r, ratios;
+  for (int i = 0; i < rounds; ++i) {
+    double ts, tr;
+    if (i % 2 == 0) {
+      tr = TimePerCall(reference, nr);
+      ts = TimePerCall(subject, ns);
+    } else {
+      ts = TimePerCall(subject, ns);
+      tr = TimePerCall(reference, nr);
+    }
+    s.push_back(ts);
+    r.push_back(tr);
+    ratios.push_back(ts / tr);
+  }
+  return {Median(s), Median(r), Median(ratios)};
+}
+
+double MedianTime(const std::function<void()>& fn, int rounds = 15, double batch_ms = 25) {
+  const int n = BatchSize(fn, batch_ms);
+  std::vector<double> t;
+  for (int i = 0; i < rounds; ++i) t.push_back(TimePerCall(fn, n));
+  return Median(t);
+}
+
+std::string Duration(double ns) {
+  char buf[64];
+  if (ns >= 1e6)
+    std::snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
+  else if (ns >= 1e3)
+    std::snprintf(buf, sizeof buf, "%.1f us", ns / 1e3);
+  else
+    std::snprintf(buf, sizeof buf, "%.0f ns", ns);
+  return buf;
+}
+
+// ---------------------------------------------------------------- the operations
+
+struct Operations {
+  BenchWorld& w;
+  ActContent act;      // saved and loaded by the loops
+  ActContent scratch;  // what LoadAct fills
+  ActContent edited;   // the GIS keystroke target
+  int keystroke = 0;
+
+  explicit Operations(BenchWorld& world)
+      : w(world), act(world.saved_act), scratch(world.saved_act), edited(world.saved_act) {}
+
+  void SaveFull() { SaveAct(act, w.session.lists, w.dialogs, false, w.act_folder); }
+  void WritePlain() {
+    for (const auto& [name, bytes] : w.act_files) PlainAtomicWrite(w.act_folder + name, bytes);
+  }
+  void LoadFull() { LoadAct(scratch, w.session.lists, w.act_folder); }
+  void ReadPlain() {
+    std::size_t total = 0;
+    for (const auto& [name, bytes] : w.act_files) total += PlainRead(w.act_folder + name).size();
+    benchmark::DoNotOptimize(total);
+  }
+  void Compose() {
+    // The command works on the open act-order; start each run from the saved one.
+    w.session.act = w.saved_act;
+    w.session.Compose();
+  }
+  // Starts from a copy, as the compose loop does, so the copy weighs on both sides.
+  void TwoSavesTwoLoads() {
+    ActContent a = w.composed_act;
+    SaveAct(a, w.session.lists, w.dialogs, true, w.act_folder);
+    LoadAct(a, w.session.lists, w.act_folder);
+    SaveAct(a, w.session.lists, w.dialogs, true, w.act_folder);
+    LoadAct(a, w.session.lists, w.act_folder);
+  }
+
+  void StartCore() {
+    QuietDialogs d;
+    Session s(w.crowded_program_folder, d);
+    s.Create();
+    s.Start();
+    benchmark::DoNotOptimize(ListSubfolders(s.ActsFolder()).size());
+  }
+  void StartPlain() {
+    std::size_t total = 0;
+    for (const char* name :
+         {"LGIS.txt", "LPVR.txt", "LZak.txt", "LMesto.txt", "LTask.txt", "LSP.txt"})
+      total += PlainRead(w.crowded_program_folder + "!SYS/" + name).size();
+    total += static_cast<std::size_t>(PlainCountEntries(w.crowded_program_folder + "Acts"));
+    benchmark::DoNotOptimize(total);
+  }
+
+  // Typing a code: the partial texts match nothing, the whole one matches.
+  void GisKeystroke() {
+    static const char* texts[] = {"1", "12", "123", "1234", "123", "12"};
+    const std::string text = texts[keystroke++ % 6];
+    edited.table(kGis).SetCell(0, 150, text);
+    GisTextEdited(edited, w.session.lists.gis, 0, 150, text);
+  }
+  void GisNumberKeystroke() {
+    const std::string text = std::to_string(1200 + keystroke++ % 50);
+    edited.table(kGis).SetCell(4, 150, text);
+    GisTextEdited(edited, w.session.lists.gis, 4, 150, text);
+  }
+  void CheckGis300() { CheckGis(act, w.session.lists.gis, false); }
+};
+
+// ---------------------------------------------------------------- peak memory
+
+struct ChildResult {
+  double ns = -1;
+  double kib = -1;
+  double steps[4] = {0, 0, 0, 0};  // window start-ups: application, built, shown, ready
+};
+
+// One start-up in a fresh process, which reports its own time and
+// high-water mark: rusage seen from here would also count the pages the
+// child had as a copy of this large process before its exec.
+ChildResult RunChild(const char* self, const char* mode, const std::string& folder) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(self, self, "--startup-child", mode, folder.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return {};
+  ChildResult r;
+  if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf", &r.ns, &r.kib, &r.steps[0], &r.steps[1],
+                  &r.steps[2], &r.steps[3]) < 2)
+    return {};
+  return r;
+}
+
+long OwnPeakKiB() {
+  std::string status = PlainRead("/proc/self/status");
+  auto at = status.find("VmHWM:");
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
+// The core start-up alone, and the plain reading of the same files.
+int StartupChild(const std::string& mode, const std::string& folder) {
+  const auto start = Clock::now();
+  bool ok = false;
+  if (mode == "core") {
+    QuietDialogs d;
+    Session s(folder, d);
+    s.Create();
+    s.Start();
+    ok = ListSubfolders(s.ActsFolder()).size() == static_cast<std::size_t>(kActFolders);
+  } else if (mode == "plain") {
+    std::vector<std::string> lists;
+    for (const char* name :
+         {"LGIS.txt", "LPVR.txt", "LZak.txt", "LMesto.txt", "LTask.txt", "LSP.txt"})
+      lists.push_back(PlainRead(folder + "!SYS/" + name));
+    ok = PlainCountEntries(folder + "Acts") >= kActFolders;
+  } else {
+    return WindowStartupChild(mode, folder);
+  }
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  std::printf("%.0f %ld\n", ns, OwnPeakKiB());
+  return ok ? 0 : 1;
+}
+
+// Medians of `rounds` fresh-process start-ups of each mode, run in turn.
+bool CompareChildren(const char* self, const char* subject, const char* reference,
+                     const std::string& folder, int rounds, ChildResult& s, ChildResult& r) {
+  std::vector<ChildResult> as, bs;
+  for (int i = 0; i < rounds; ++i) {
+    as.push_back(RunChild(self, subject, folder));
+    bs.push_back(RunChild(self, reference, folder));
+    if (as.back().ns < 0 || bs.back().ns < 0) return false;
+  }
+  auto median_of = [](const std::vector<ChildResult>& v) {
+    ChildResult m;
+    auto field = [&](auto get) {
+      std::vector<double> x;
+      for (const ChildResult& c : v) x.push_back(get(c));
+      return Median(x);
+    };
+    m.ns = field([](const ChildResult& c) { return c.ns; });
+    m.kib = field([](const ChildResult& c) { return c.kib; });
+    for (int k = 0; k < 4; ++k)
+      m.steps[k] = field([k](const ChildResult& c) { return c.steps[k]; });
+    return m;
+  };
+  s = median_of(as);
+  r = median_of(bs);
+  return true;
+}
+
+std::string MiB(double kib) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f MiB", kib / 1024);
+  return buf;
+}
+
+// ---------------------------------------------------------------- the table
+
+struct Figure {
+  std::string name;
+  std::string subject;
+  std::string reference;
+  double value;
+  double target;
+  std::string unit;  // "x" for a ratio, "%" for a share of a frame
+};
+
+int PrintFigures(const std::vector<Figure>& figures, const std::vector<std::string>& notes) {
+  std::printf("\n%-66s %12s %12s %9s %9s  %s\n", "Figure", "measured", "reference", "value",
+              "target", "result");
+  std::printf("%s\n", std::string(120, '-').c_str());
+  int missed = 0;
+  for (const Figure& f : figures) {
+    const bool pass = f.value <= f.target;
+    if (!pass) ++missed;
+    char value[32], target[32];
+    if (f.unit == "x") {
+      std::snprintf(value, sizeof value, "%.2fx", f.value);
+      std::snprintf(target, sizeof target, "<=%.1fx", f.target);
+    } else {
+      std::snprintf(value, sizeof value, "%.4f%%", f.value);
+      std::snprintf(target, sizeof target, "<=%.0f%%", f.target);
+    }
+    std::printf("%-66s %12s %12s %9s %9s  %s\n", f.name.c_str(), f.subject.c_str(),
+                f.reference.c_str(), value, target, pass ? "PASS" : "MISS");
+  }
+  for (const std::string& n : notes) std::printf("  note: %s\n", n.c_str());
+  std::printf("%s\n", missed == 0 ? "All figures PASS." : "Some figures MISS their target.");
+  return missed;
+}
+
+std::vector<Figure> MeasureFigures(Operations& ops, const char* self,
+                                   std::vector<std::string>& notes) {
+  std::vector<Figure> out;
+  auto ratio = [&](const std::string& name, const std::function<void()>& s,
+                   const std::function<void()>& r, double target) {
+    Comparison c = Compare(s, r);
+    out.push_back({name, Duration(c.subject_ns), Duration(c.reference_ns), c.ratio, target, "x"});
+  };
+
+  ratio(
+      "1 SaveAct, full act (GIS 300, PVR 50) / plain atomic writes", [&] { ops.SaveFull(); },
+      [&] { ops.WritePlain(); }, 1.5);
+  ratio(
+      "2 LoadAct, same act-order / plain reads of its files", [&] { ops.LoadFull(); },
+      [&] { ops.ReadPlain(); }, 1.5);
+  ratio(
+      "3 Compose (Blank1.txt) / 2 SaveAct + 2 LoadAct", [&] { ops.Compose(); },
+      [&] { ops.TwoSavesTwoLoads(); }, 1.2);
+  // Start-up: each side in a fresh process, as the user meets it.
+  const std::string& crowded = ops.w.crowded_program_folder;
+  const bool have_window = WindowModeAvailable("window");
+  const bool have_qt = WindowModeAvailable("bare");
+  ChildResult s, r;
+  if (have_qt &&
+      CompareChildren(self, have_window ? "window" : "bare+core", "bare", crowded, 7, s, r)) {
+    const std::string what = have_window ? "4 Start-up: TForm1 + first tick / bare QMainWindow"
+                                         : "4 Start-up: bare window + core start-up / bare window";
+    out.push_back({what + ", time", Duration(s.ns), Duration(r.ns), s.ns / r.ns, 2.0, "x"});
+    out.push_back({what + ", peak memory", MiB(s.kib), MiB(r.kib), s.kib / r.kib, 1.5, "x"});
+    auto steps = [](const char* who, const ChildResult& c) {
+      char line[200];
+      std::snprintf(line, sizeof line,
+                    "%s: application %s, window built %s, shown %s, ready (first tick) %s", who,
+                    Duration(c.steps[0]).c_str(), Duration(c.steps[1]).c_str(),
+                    Duration(c.steps[2]).c_str(), Duration(c.steps[3]).c_str());
+      return std::string(line);
+    };
+    notes.push_back(steps(have_window ? "TForm1 start-up" : "bare window + core", s));
+    notes.push_back(steps("bare window", r));
+  } else {
+    notes.push_back("start-up with a window: Qt is not built into kw_bench or a child failed");
+  }
+  if (!have_window)
+    notes.push_back(
+        "the program's window (TForm1) is not built into kw_bench: its start-up figure is "
+        "pending; the lines above put the core start-up into a bare window instead");
+
+  // The core start-up in this process, against plain reading of the same
+  // files and folder: shown for reference, the target belongs to the window.
+  Comparison core = Compare([&] { ops.StartCore(); }, [&] { ops.StartPlain(); }, 9);
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "core start-up (Create + Start + listing 10,000 act folders) %s; plain reads of "
+                "the six lists and readdir of Acts %s (%.1fx)",
+                Duration(core.subject_ns).c_str(), Duration(core.reference_ns).c_str(), core.ratio);
+  notes.push_back(line);
+
+  constexpr double kFrameNs = 16e6;
+  const double key = MedianTime([&] { ops.GisKeystroke(); });
+  const double number_key = MedianTime([&] { ops.GisNumberKeystroke(); });
+  const double check = MedianTime([&] { ops.CheckGis300(); }) / kGisRows;
+  out.push_back({"5 GIS code keystroke, 5,000-entry list, share of 16 ms", Duration(key),
+                 "16.00 ms", 100 * key / kFrameNs, 1, "%"});
+  out.push_back({"5 GIS interval keystroke (total recomputed), share of 16 ms",
+                 Duration(number_key), "16.00 ms", 100 * number_key / kFrameNs, 1, "%"});
+  out.push_back({"5 CheckGis, per row of 300, share of 16 ms", Duration(check), "16.00 ms",
+                 100 * check / kFrameNs, 1, "%"});
+  return out;
+}
+
+void RegisterBenchmarks(Operations& ops) {
+  auto reg = [](const char* name, std::function<void()> fn) {
+    benchmark::RegisterBenchmark(name, [fn](benchmark::State& state) {
+      for (auto _ : state) fn();
+    })->Unit(benchmark::kMicrosecond);
+  };
+  reg("SaveAct/full", [&] { ops.SaveFull(); });
+  reg("SaveAct/plain_atomic_writes", [&] { ops.WritePlain(); });
+  reg("LoadAct/full", [&] { ops.LoadFull(); });
+  reg("LoadAct/plain_reads", [&] { ops.ReadPlain(); });
+  reg("Compose/Blank1", [&] { ops.Compose(); });
+  reg("Compose/two_saves_two_loads", [&] { ops.TwoSavesTwoLoads(); });
+  reg("Startup/core", [&] { ops.StartCore(); });
+  reg("Startup/plain", [&] { ops.StartPlain(); });
+  reg("Gis/code_keystroke", [&] { ops.GisKeystroke(); });
+  reg("Gis/interval_keystroke", [&] { ops.GisNumberKeystroke(); });
+  reg("Gis/CheckGis_300_rows", [&] { ops.CheckGis300(); });
+}
+
+}  // namespace
+}  // namespace kw::bench
+
+int main(int argc, char** argv) {
+  using namespace kw::bench;
+  if (argc == 4 && std::strcmp(argv[1], "--startup-child") == 0)
+    return StartupChild(argv[2], argv[3]);
+
+  bool figures_only = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--figures-only") == 0)
+      figures_only = true;
+    else
+      args.push_back(argv[i]);
+  }
+  int n = static_cast<int>(args.size());
+
+  std::printf("Preparing: %d act folders, 6 lists of %d entries, GIS %d rows, PVR %d rows...\n",
+              kActFolders, kListEntries, kGisRows, kPvrRows);
+  std::fflush(stdout);
+  BenchWorld world;
+  Operations ops(world);
+
+  if (!figures_only) {
+    benchmark::Initialize(&n, args.data());
+    RegisterBenchmarks(ops);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+
+  std::vector<std::string> notes;
+  auto figures = MeasureFigures(ops, "/proc/self/exe", notes);
+  PrintFigures(figures, notes);
+  if (world.dialogs.errors > 0) {
+    std::printf("The session reported %d write errors; the figures are not valid.\n",
+                world.dialogs.errors);
+    return 1;
+  }
+  return 0;
+}
