@@ -9,6 +9,8 @@
 
 namespace kw::app {
 
+QString FolderLine::Text() const { return ToQt(name); }
+
 std::vector<FolderLine> FolderLines(const std::string& current,
                                     const std::vector<std::string>& subfolders) {
   std::vector<FolderLine> lines;
@@ -18,7 +20,7 @@ std::vector<FolderLine> FolderLines(const std::string& current,
   // The root: a leading separator (POSIX "/", a UNC start) or a drive "C:\".
   if (!current.empty() && kw::IsDirSep(current[0])) {
     while (i < current.size() && kw::IsDirSep(current[i])) prefix += current[i++];
-    lines.push_back({ToQt(prefix), 0, true, prefix});
+    lines.push_back({prefix, 0, true, prefix});
   }
   for (; i <= current.size(); ++i) {
     if (i == current.size() || kw::IsDirSep(current[i])) {
@@ -26,8 +28,8 @@ std::vector<FolderLine> FolderLines(const std::string& current,
         prefix += name;
         prefix += kw::kDirSep;
         const bool drive = lines.empty() && name.size() == 2 && name[1] == ':';
-        lines.push_back({ToQt(drive ? name + kw::kDirSep : name), static_cast<int>(lines.size()),
-                         true, prefix});
+        lines.push_back({drive ? name + kw::kDirSep : name, static_cast<int>(lines.size()), true,
+                         prefix});
         name.clear();
       }
     } else {
@@ -37,7 +39,7 @@ std::vector<FolderLine> FolderLines(const std::string& current,
   const int level = static_cast<int>(lines.size());
   lines.reserve(lines.size() + subfolders.size());
   for (const auto& sub : subfolders)
-    lines.push_back({ToQt(sub), level, false, prefix + sub + kw::kDirSep});
+    lines.push_back({sub, level, false, prefix + sub + kw::kDirSep});
   return lines;
 }
 
@@ -72,7 +74,7 @@ QVariant ActListModel::data(const QModelIndex& index, int role) const {
   if (!line) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return line->text;
+      return line->Text();
     case Qt::DecorationRole:
       return line->path_level ? open_icon_ : closed_icon_;
     case kLevelRole:

@@ -13,7 +13,8 @@
 namespace kw::app {
 
 struct FolderLine {
-  QString text;
+  std::string name;  // Windows-1251; turned into text only when the line is drawn
+  QString Text() const;
   int level = 0;
   bool path_level = false;  // a level of the current folder's path, not a subfolder
   std::string folder;       // Windows-1251, ending in the separator

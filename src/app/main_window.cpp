@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -24,6 +25,7 @@
 #include "app/act_list.h"
 #include "app/font_chooser.h"
 #include "app/icons.h"
+#include "app/list_model.h"
 #include "app/page_memo.h"
 #include "app/page_printer.h"
 #include "app/text.h"
@@ -55,11 +57,28 @@ void MakeSilver(QWidget* w) {
   w->setAutoFillBackground(true);
 }
 
+// Navy handles painted directly: a style sheet would put every widget below
+// the splitter through the slow style-sheet machinery.
+class NavyHandle : public QSplitterHandle {
+ public:
+  using QSplitterHandle::QSplitterHandle;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 128)); }
+};
+
+class NavySplitter : public QSplitter {
+ public:
+  using QSplitter::QSplitter;
+
+ protected:
+  QSplitterHandle* createHandle() override { return new NavyHandle(orientation(), this); }
+};
+
 QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent) {
-  auto* s = new QSplitter(orientation, parent);
+  auto* s = new NavySplitter(orientation, parent);
   s->setHandleWidth(3);
   s->setChildrenCollapsible(false);
-  s->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: navy; }"));
   return s;
 }
 
@@ -151,6 +170,10 @@ QComboBox* TForm1::MakeList(const char* name, int width, const char* hint) {
   auto* c = new QComboBox;
   c->setObjectName(QString::fromLatin1(name));
   c->setEditable(false);
+  c->setModel(new kw::app::RefListModel(c));
+  // The width is fixed: measuring thousands of entries would only slow the start.
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  if (auto* view = qobject_cast<QListView*>(c->view())) view->setUniformItemSizes(true);
   c->setFixedWidth(width);
   c->setMaxVisibleItems(20);
   c->setFocusPolicy(Qt::StrongFocus);
@@ -668,12 +691,7 @@ void TForm1::Run(const std::function<void()>& command) {
 }
 
 void TForm1::RefreshCombo(QComboBox* combo, const kw::RefList& list, int index) {
-  std::vector<std::string>& shown = shown_lists_[combo];
-  if (shown != list.entries()) {
-    shown = list.entries();
-    combo->clear();
-    combo->addItems(kw::app::ToQtLines(shown));
-  }
+  static_cast<kw::app::RefListModel*>(combo->model())->Show(list);
   if (index < -1 || index >= combo->count()) index = -1;
   if (combo->currentIndex() != index) combo->setCurrentIndex(index);
 }

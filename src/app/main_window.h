@@ -207,5 +207,4 @@ class TForm1 : public QMainWindow {
   // Which handler runs when the focus leaves a control for another control of the window.
   std::map<QWidget*, std::function<void()>> exit_handlers_;
   // The list entries each list control shows, to rebuild a list only when it changed.
-  std::map<QComboBox*, std::vector<std::string>> shown_lists_;
 };

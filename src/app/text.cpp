@@ -1,12 +1,16 @@
 #include "app/text.h"
 
 #include "util/cp1251.h"
+#include "util/cp1251_table.h"
 
 namespace kw::app {
 
 QString ToQt(const std::string& cp1251) {
-  const std::string utf8 = Cp1251ToUtf8(cp1251);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // Every Windows-1251 character lies in the basic plane: one QChar each.
+  QString out(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
+  QChar* d = out.data();
+  for (unsigned char c : cp1251) *d++ = QChar(static_cast<char16_t>(Cp1251ToCodePoint(c)));
+  return out;
 }
 
 std::string ToCp1251(const QString& text) {

@@ -49,7 +49,7 @@ const CharSet& EqualsSet() {
 
 }  // namespace
 
-RefList::RefList(std::vector<std::string> entries) : entries_(std::move(entries)) { Reindex(); }
+RefList::RefList(std::vector<std::string> entries) : entries_(std::move(entries)) {}
 
 bool RefList::Load(std::string_view path) {
   auto lines = ReadLinesFile(path);
@@ -58,7 +58,7 @@ bool RefList::Load(std::string_view path) {
   } else {
     entries_.clear();
   }
-  Reindex();
+  Changed();
   return lines.has_value();
 }
 
@@ -72,8 +72,9 @@ std::string RefList::TextAt(int i) const {
 void RefList::Append(std::string entry) {
   std::string code;
   // try_emplace keeps an earlier line with the same code: the first one wins.
-  if (CodePart(entry, code)) code_index_.try_emplace(std::move(code), size());
+  if (indexed_ && CodePart(entry, code)) code_index_.try_emplace(std::move(code), size());
   entries_.push_back(std::move(entry));
+  ++revision_;
 }
 
 bool RefList::Contains(std::string_view entry) const {
@@ -84,11 +85,19 @@ bool RefList::Contains(std::string_view entry) const {
 }
 
 int RefList::FindCode(std::string_view code) const {
+  if (!indexed_) Reindex();
   auto it = code_index_.find(UpperCopy(code));
   return it == code_index_.end() ? -1 : it->second;
 }
 
-void RefList::Reindex() {
+void RefList::Changed() {
+  ++revision_;
+  indexed_ = false;
+  code_index_.clear();
+}
+
+void RefList::Reindex() const {
+  indexed_ = true;
   code_index_.clear();
   code_index_.reserve(entries_.size());
   std::string code;

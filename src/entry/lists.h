@@ -3,6 +3,7 @@
 // program writes them; this program only reads them).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,12 +38,19 @@ class RefList {
   // the code without regard to letter case; -1 when none.
   int FindCode(std::string_view code) const;
 
+  // Changes whenever the entries change, so a view knows when to show them anew.
+  std::uint64_t revision() const { return revision_; }
+
  private:
-  void Reindex();
+  void Changed();
+  void Reindex() const;
 
   std::vector<std::string> entries_;
+  std::uint64_t revision_ = 0;
   // Upper-cased code -> first line holding it, so a keystroke lookup stays O(1).
-  std::unordered_map<std::string, int> code_index_;
+  // Built at the first lookup: only the two companion lists are ever searched.
+  mutable bool indexed_ = false;
+  mutable std::unordered_map<std::string, int> code_index_;
 };
 
 struct Lists {

@@ -327,9 +327,17 @@ bool DirExists(std::string_view path) {
 }
 
 void WriteFileAtomic(std::string_view path, std::string_view bytes) {
-  std::string folder = FolderOf(path);
+  // The system takes "/" as a separator too; the temporary file must land
+  // in the same folder as the target for the rename to replace it.
+  auto sep = path.find_last_of("\\/");
+  std::string folder(path.substr(0, sep == std::string_view::npos ? 0 : sep + 1));
   std::string base(path.substr(folder.size()));
   if (base.empty()) throw IoError(WriteErrorText(path, ERROR_INVALID_NAME));
+  // Not every file system refuses to rename over a read-only file; refuse it
+  // here, as a write in place would be refused.
+  DWORD old = Attributes(path);
+  if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
+    throw IoError(WriteErrorText(path, ERROR_ACCESS_DENIED));
   static std::atomic<unsigned> counter{0};
   std::string stem = folder + ".~" + base + "." + std::to_string(GetCurrentProcessId());
   std::wstring temp;
@@ -337,7 +345,9 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes) {
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
     unsigned n = counter.fetch_add(1);
     temp = WidePath(stem + (n == 0 ? std::string() : "." + std::to_string(n)) + ".tmp");
-    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+    // Hidden, so that a crash leftover is passed over by the mask copy and the
+    // folder list, as the leading "." does on POSIX.
+    h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN,
                     nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
       throw IoError(WriteErrorText(path, static_cast<int>(GetLastError())));
@@ -354,6 +364,8 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes) {
   }
   if (err == 0 && WriteFaultFor(path)) err = kErrNoSpace;
   if (!CloseHandle(h) && err == 0) err = static_cast<int>(GetLastError());
+  if (err == 0 && !SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
+    err = static_cast<int>(GetLastError());
   if (err == 0 && !MoveFileExW(temp.c_str(), WidePath(path).c_str(), MOVEFILE_REPLACE_EXISTING))
     err = static_cast<int>(GetLastError());
   if (err != 0) {
@@ -376,17 +388,22 @@ static bool MakeOneDir(const std::string& path) {
   return CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0;
 }
 
+// "C:\" keeps its "\": "C:" alone names the drive's current folder, not its root.
+static void DropTrailingSep(std::string& p) {
+  if (!p.empty() && IsDirSep(p.back()) && !(p.size() == 3 && p[1] == ':')) p.pop_back();
+}
+
 bool DeleteDir(std::string_view path) {
   std::string p = TrimCopy(path);
   if (p.empty()) return false;
-  if (IsDirSep(p.back())) p.pop_back();
+  DropTrailingSep(p);
   return !p.empty() && RemoveDirectoryW(WidePath(p).c_str()) != 0;
 }
 
 bool ChangeDir(std::string_view path) {
   std::string p = TrimCopy(path);
   if (p.empty()) return false;
-  if (IsDirSep(p.back())) p.pop_back();
+  DropTrailingSep(p);
   return !p.empty() && SetCurrentDirectoryW(WidePath(p).c_str()) != 0;
 }
 
@@ -537,16 +554,20 @@ bool ChooseDirectory(Dialogs& dialogs, std::string& folder) {
 }
 
 std::vector<std::string> ListSubfolders(std::string_view folder) {
-  std::vector<std::pair<std::string, std::string>> keyed;  // upper-cased key, name
-  for (auto& e : ListDir(folder)) {
-    if (!e.is_dir || e.hidden || e.system) continue;
-    std::string key = UpperCopy(e.name);
-    keyed.emplace_back(std::move(key), std::move(e.name));
-  }
-  std::sort(keyed.begin(), keyed.end());
   std::vector<std::string> out;
-  out.reserve(keyed.size());
-  for (auto& k : keyed) out.push_back(std::move(k.second));
+  for (auto& e : ListDir(folder))
+    if (e.is_dir && !e.hidden && !e.system) out.push_back(std::move(e.name));
+  // Without regard to letter case, then byte order; compared in place, since
+  // an Acts folder may hold thousands of act-orders.
+  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto x = static_cast<unsigned char>(UpperChar(a[i]));
+      const auto y = static_cast<unsigned char>(UpperChar(b[i]));
+      if (x != y) return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
   return out;
 }
 

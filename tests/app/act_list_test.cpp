@@ -27,7 +27,7 @@ TEST(FolderLines, PathLevelsFromTheRootThenSubfolders) {
                            "/home/party/Acts/7/"};
   const int levels[] = {0, 1, 2, 3, 4, 4};
   for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].text, Q(texts[i])) << i;
+    EXPECT_EQ(lines[i].Text(), Q(texts[i])) << i;
     EXPECT_EQ(lines[i].folder, folders[i]) << i;
     EXPECT_EQ(lines[i].level, levels[i]) << i;
     EXPECT_EQ(lines[i].path_level, i < 4) << i;
@@ -35,7 +35,7 @@ TEST(FolderLines, PathLevelsFromTheRootThenSubfolders) {
   // A drive root keeps its letter; a path without a trailing separator reads the same.
   const auto drive = app::FolderLines("C:\\Kelvor_W\\Acts", {});
   ASSERT_EQ(drive.size(), 3u);
-  EXPECT_EQ(drive[0].text, Q("C:") + QChar(kw::kDirSep));
+  EXPECT_EQ(drive[0].Text(), Q("C:") + QChar(kw::kDirSep));
   EXPECT_EQ(drive[2].folder,
             std::string("C:") + kw::kDirSep + "Kelvor_W" + kw::kDirSep + "Acts" + kw::kDirSep);
 }
