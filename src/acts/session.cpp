@@ -288,33 +288,23 @@ void Session::AddListEntry(ListKind kind) {
   Guarded([&] { kw::AddListEntry(lists, kind, SysFolder(), dialogs_); });
 }
 
-bool Session::GisKey(int key, int row) {
+bool Session::TableKey(int table, int key, int row) {
   if (key != kKeyF5 && key != kKeyF8 && key != kKeyInsert) return false;
   if (!IsActOpen()) return false;
+  const bool gis = table == kGis;
   if (key == kKeyF5) {
-    AppendGisRow(act);
+    gis ? AppendGisRow(act) : AppendPvrRow(act);
   } else if (key == kKeyInsert) {
-    if (row >= 1) InsertGisRow(act, row);
+    if (row >= 1) gis ? InsertGisRow(act, row) : InsertPvrRow(act, row);
   } else if (row >= 1) {
-    DeleteGisRow(act, row);
+    gis ? DeleteGisRow(act, row) : DeletePvrRow(act, row);
     Save(false);
   }
   return true;
 }
 
-bool Session::PvrKey(int key, int row) {
-  if (key != kKeyF5 && key != kKeyF8 && key != kKeyInsert) return false;
-  if (!IsActOpen()) return false;
-  if (key == kKeyF5) {
-    AppendPvrRow(act);
-  } else if (key == kKeyInsert) {
-    if (row >= 1) InsertPvrRow(act, row);
-  } else if (row >= 1) {
-    DeletePvrRow(act, row);
-    Save(false);
-  }
-  return true;
-}
+bool Session::GisKey(int key, int row) { return TableKey(kGis, key, row); }
+bool Session::PvrKey(int key, int row) { return TableKey(kPvr, key, row); }
 
 void Session::Compose() {
   Guarded([&] {

@@ -93,6 +93,7 @@ class Session {
   template <typename F>
   void Guarded(F&& f);
   void SetCurrentFolder(const std::string& folder);
+  bool TableKey(int table, int key, int row);
   // The folder a typed act number names, or "" after telling the user why not.
   std::string NewActFolder(const std::string& number);
 
