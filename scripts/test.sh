@@ -23,3 +23,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # A short fuzzing pass over every target (kept regressions replayed first).
 "$root/scripts/fuzz.sh" 5
+
+# The core and its tests cross-built for Windows and run under Wine.
+"$root/scripts/windows-test.sh"

@@ -234,8 +234,12 @@ std::optional<std::string> DriveFolder(char letter) {
   return root;
 }
 
+// The system calls take WidePath; this form is for people and tools (the
+// terminal, test fixtures), so it is UTF-8 here as on POSIX.
 std::optional<std::string> NativePath(std::string_view path) {
-  return std::string(path);
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':' && !DriveFolder(path[0]))
+    return std::nullopt;
+  return Cp1251ToUtf8(path);
 }
 
 std::optional<std::string> FromNativeName(std::string_view native) {

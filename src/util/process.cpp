@@ -277,7 +277,10 @@ bool RunCommand(Dialogs* dialogs, const std::string& program, const std::vector<
   PROCESS_INFORMATION pi = {};
   if (!CreateProcessW(wprogram.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &si, &pi)) {
+    // The codes WinExec gives, which these messages have always shown:
+    // anything from 32 up (193, not a program) is its 11, bad format.
     DWORD code = GetLastError();
+    if (code >= 32) code = ERROR_BAD_FORMAT;
     ReportStartFailure(dialogs, command_line, static_cast<long>(code));
     return false;
   }

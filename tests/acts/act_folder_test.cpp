@@ -18,12 +18,12 @@ TEST_F(ActFolderTest, NewActWritesTheSixInitialKeysInOrder) {
   session.defaults.name_party = W("Иванов И.И.");
   const std::string folder = NewAct(W(" Ж-15 "));
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(folder, dir.path() + "Acts/" + W("Ж-15/"));
+  EXPECT_EQ(folder, dir.path("Acts/") + W("Ж-15") + kDirSep);
   EXPECT_EQ(File(folder, "ThisAct.ini"),
             W("[COMMON]\r\nItsAct=1\r\nNumAct=Ж-15\r\nDateAct=17.12.2026\r\n"
               "DateCreate=17.12.2026 10:20:30\r\nNumParty=12\r\nNameParty=Иванов И.И.\r\n"));
   // The folder on disk carries the name in UTF-8, as every other program shows it.
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "Acts/Ж-15"));
+  EXPECT_TRUE(std::filesystem::is_directory(FsPath(dir.path() + "Acts/Ж-15")));
   EXPECT_EQ(session.act.num_act, W("Ж-15"));
   EXPECT_EQ(session.act.num_party, "12");
   EXPECT_TRUE(session.IsActOpen());
@@ -71,8 +71,8 @@ TEST_F(ActFolderTest, TableAndPageFilesHoldEveryRowWithCrLf) {
 
 std::map<std::string, std::string> FilesOf(const std::string& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(folder))
-    files[e.path().filename().string()] = ReadAll(e.path().string());
+  for (const auto& e : std::filesystem::directory_iterator(FsPath(DiskPath(folder))))
+    files[Utf8Name(e.path().filename())] = ReadAll(Utf8Name(e.path()));
   return files;
 }
 
@@ -139,7 +139,7 @@ TEST_F(ActFolderTest, SaveOutsideAnActFolderWritesNothing) {
 }
 
 TEST_F(ActFolderTest, HandMadeFolderLoadsWithoutHarm) {
-  const std::string folder = dir.path() + "hand/";
+  const std::string folder = dir.path("hand/");
   WriteAll(folder + "ThisAct.ini",
            "; made by hand\n[ common ]\nItsAct = 2\nNumAct =  A-1 \nCodeZak=2\nCodeTask=abc\n");
   // CR-only, LF-only and CR LF line ends; fewer and more lines than the table has.
@@ -178,7 +178,7 @@ TEST_F(ActFolderTest, HandMadeFolderLoadsWithoutHarm) {
 }
 
 TEST_F(ActFolderTest, FolderWithoutMarkerShowsItsTablesButSavesNothing) {
-  const std::string folder = dir.path() + "plain/";
+  const std::string folder = dir.path("plain/");
   WriteAll(folder + "SG5_0.txt", W("Имя\r\nПрибор-1\r\n"));
   EXPECT_FALSE(LoadAct(session.act, session.lists, folder));
   EXPECT_EQ(session.act.num_act, "???");

@@ -62,13 +62,14 @@ TEST_F(RegisterTest, CopyTakesTheFilesButNotThePagesAndResetsTheParty) {
   ASSERT_TRUE(session.Save(false));
   WriteAll(source + "note.txt", "kept");
   WriteAll(source + ".hidden", "not copied");
+  MakeHidden(source + ".hidden");
 
   session.defaults.num_party = "4";
   now.day = 18;
   dialogs.inputs.push_back(std::string("C"));
   session.CopyAct();
-  const std::string copy = dir.path() + "Acts/C/";
-  EXPECT_EQ(session.current_folder(), dir.path() + "Acts/C/");
+  const std::string copy = dir.path("Acts/C/");
+  EXPECT_EQ(session.current_folder(), copy);
   EXPECT_EQ(ReadAll(copy + "note.txt"), "kept");
   EXPECT_FALSE(fs::exists(copy + ".hidden"));
   EXPECT_FALSE(fs::exists(copy + "Act-1.txt"));
@@ -107,6 +108,7 @@ TEST_F(RegisterTest, DeleteAsksThreeTimes) {
   EXPECT_EQ(dialogs.shown[2], W("confirm: Последний раз спрашиваю. Удалить Акт-Наряд ?"));
 
   WriteAll(folder + ".hidden", "x");
+  MakeHidden(folder + ".hidden");
   dialogs.confirms = {true, true, true};
   session.DeleteAct();
   EXPECT_FALSE(fs::exists(folder));
@@ -120,7 +122,7 @@ TEST_F(RegisterTest, DeleteReportsAFolderThatCannotBeRemoved) {
   dialogs.confirms = {true, true, true};
   session.DeleteAct();
   EXPECT_EQ(dialogs.Messages(),
-            std::vector<std::string>{W("Ошибка при удалении каталога : ") + folder});
+            std::vector<std::string>{W("Ошибка при удалении каталога : ") + AsOpened(folder)});
   EXPECT_FALSE(fs::exists(folder + "ThisAct.ini"));
   EXPECT_TRUE(fs::exists(folder + "inner"));
 }
@@ -137,44 +139,68 @@ TEST_F(RegisterTest, SaveButtonCompactsAndReportsAMissingAct) {
             std::vector<std::string>{W("Ошибка при сохранении Акт-Наряда на диск !!!")});
 }
 
+// Drive E: is a folder of the test's own through the drive map on POSIX; on
+// Windows the test needs a drive it may write to (KW_TEST_DRIVE).
 class ExportTest : public RegisterTest {
  protected:
   void SetUp() override {
     RegisterTest::SetUp();
+#ifdef _WIN32
+    const auto scratch = ScratchDrive();
+    if (!scratch) GTEST_SKIP() << "set KW_TEST_DRIVE to a drive the test may write to";
+    letter = *scratch;
+    root = std::string(1, letter) + ":\\";
+    ASSERT_FALSE(fs::exists(FsPath(root + "Kelvor_W"))) << "Kelvor_W is left on the scratch drive";
+#else
     fs::create_directories(drive.path());
     IniWriteString(session.SettingsFile(), "DRIVES", "E", drive.path());
+    root = drive.path();
+#endif
     source = NewAct("X-1");
     session.Save(false);
     dialogs.shown.clear();
   }
+  void TearDown() override {
+#ifdef _WIN32
+    std::error_code ec;
+    if (!root.empty()) fs::remove_all(FsPath(root + "Kelvor_W"), ec);
+#endif
+    RegisterTest::TearDown();
+  }
   TempDir drive;
+  char letter = 'E';
+  std::string root;  // the drive's root folder as the helpers take it
   std::string source;
 };
 
 TEST_F(ExportTest, CopiesEveryFileUnderTheNewNumber) {
-  dialogs.inputs = {std::string(" e: "), std::string("X 2")};
+  dialogs.inputs = {" " + std::string(1, static_cast<char>(letter - 'A' + 'a')) + ": ",
+                    std::string("X 2")};
   session.ExportAct();
   EXPECT_EQ(dialogs.shown[0], W("input: Экспорт Акт-Наряда|Введите Имя(букву) диска, куда копировать|A"));
   EXPECT_EQ(dialogs.shown[1], W("input: Экспорт Акта N X-1|Введите НОВЫЙ номер|X-1"));
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{W("Готово !")});
-  const std::string target = drive.path() + "Kelvor_W/Acts/X_2/";
+  const std::string target = root + Sep("Kelvor_W/Acts/X_2/");
   EXPECT_EQ(ReadAll(target + "ThisAct.ini"), ReadAll(source + "ThisAct.ini"));
   EXPECT_EQ(ReadAll(target + "SG6_0.txt"), ReadAll(source + "SG6_0.txt"));
 
   dialogs.shown.clear();
-  dialogs.inputs = {std::string("E"), std::string("X 2")};
+  dialogs.inputs = {std::string(1, letter), std::string("X 2")};
   session.ExportAct();
-  EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{W("Темнота! Такой номер уже есть: X_2/ !")});
+  EXPECT_EQ(dialogs.Messages(),
+            std::vector<std::string>{W("Темнота! Такой номер уже есть: ") + Sep("X_2/") + " !"});
 }
 
 TEST_F(ExportTest, RefusesBadAndMissingDrives) {
+  const char missing = MissingDrive();
   struct Case {
     std::string answer;
     std::string message;
   } cases[] = {
       {W("Ж"), W("Не корректное имя диска \"Ж\"")},
       {"1", W("Не корректное имя диска \"1\"")},
-      {"q", W("Диск Q не существует или защищен от записи !")},
+      {std::string(1, static_cast<char>(missing - 'A' + 'a')),
+       W("Диск ") + missing + W(" не существует или защищен от записи !")},
   };
   for (const auto& c : cases) {
     dialogs.shown.clear();

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include <string>
 
 #include "acts/session.h"
@@ -10,6 +17,7 @@
 #include "support/temp_dir.h"
 #include "util/clock.h"
 #include "util/platform.h"
+#include "util/strings.h"
 
 namespace kw::test {
 
@@ -29,7 +37,19 @@ class SessionTest : public ::testing::Test {
   }
   // A file of the program's own (Windows-1251) path.
   std::string File(const std::string& folder, const std::string& name) {
-    return ReadAll(NativePath(folder + name).value_or(""));
+    return ReadAll(DiskPath(folder + name));
+  }
+  // A folder as the act list holds it: normalised, which upper-cases it on Windows.
+  static std::string AsOpened(const std::string& folder) {
+    return kPosix ? folder : UpperCopy(folder);
+  }
+  // Hidden to the mask copy: a leading "." on POSIX, the attribute on Windows.
+  static void MakeHidden(const std::string& utf8_path) {
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesW(FsPath(utf8_path).c_str(), FILE_ATTRIBUTE_HIDDEN)) << utf8_path;
+#else
+    ASSERT_EQ(FsPath(utf8_path).filename().string().front(), '.') << utf8_path;
+#endif
   }
 
   DateTime now{2026, 12, 17, 10, 20, 30};

@@ -1,8 +1,9 @@
 // Start-up, close and the output commands as the window runs them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "acts/act_folder.h"
 #include "acts/session_fixture.h"
@@ -24,7 +25,7 @@ TEST_F(StartCloseTest, FirstStartCreatesFoldersAndWritesTheTwoNames) {
             W("[DEFAULT]\r\nNameAO=АО \"Ворскелан\"\r\nNameGE=Зарвинская ГЭ\r\n"));
   EXPECT_EQ(session.defaults.num_party, "0");
   EXPECT_EQ(session.defaults.name_party, "");
-  EXPECT_EQ(session.current_folder(), dir.path() + "Acts/");
+  EXPECT_EQ(session.current_folder(), dir.path("Acts/"));
   EXPECT_EQ(session.act.num_act, "???");
   EXPECT_EQ(session.act.num_party, "0");
   EXPECT_TRUE(session.lists.zak.empty() && session.lists.gis.empty());
@@ -57,7 +58,7 @@ TEST_F(StartCloseTest, ListsAreLoadedAtStartAndChoicesFollowPositions) {
   WriteAll(dir.path() + "Acts/A/ThisAct.ini", "[COMMON]\r\nItsAct=1\r\nCodeMesto=2\r\n");
   session.Start();
   EXPECT_EQ(session.lists.mesto.size(), 3);
-  session.ChangeFolder(dir.path() + "Acts/A");
+  session.ChangeFolder(dir.path("Acts/A"));
   EXPECT_EQ(session.act.mesto, 2);
   ASSERT_TRUE(session.Save(false));
   EXPECT_EQ(IniReadString(dir.path() + "Acts/A/ThisAct.ini", "KELVOR", "CodeMesto", ""), "12");
@@ -77,7 +78,7 @@ class OutputCommandsTest : public SessionTest {
 
 TEST_F(OutputCommandsTest, ComposeWithoutTemplateSavesTheMessagePage) {
   session.Compose();
-  const std::string expected = W("Шаблон НЕ найден: ") + dir.path() + "!SYS/Blank1.txt";
+  const std::string expected = W("Шаблон НЕ найден: ") + dir.path("!SYS/Blank1.txt");
   EXPECT_EQ(session.act.page1, std::vector<std::string>{expected});
   EXPECT_TRUE(session.act.page2.empty());
   EXPECT_EQ(ReadAll(act + "Act-1.txt"), expected + "\r\n");
@@ -131,16 +132,23 @@ class RelayTest : public OutputCommandsTest {
  protected:
   void SetUp() override {
     OutputCommandsTest::SetUp();
-    relay = dir.path() + "relay 'dir' $(x)/";
-    fs::create_directories(relay);
+    relay = dir.path("relay 'dir' $(x)/");
+    fs::create_directories(FsPath(relay));
     session.act.page1 = {W("Ёж ёж Акт №1")};
     session.act.page2 = {W("Страница 2")};
   }
   void InstallRelay() {
-    // Records its arguments and working folder, one line per start.
-    WriteAll(relay + "Tyvrel.exe", "#!/bin/sh\nprintf '%s|%s\\n' \"$PWD\" \"$*\" >> \"$PWD/calls.log\"\n");
+    // Records its working folder and arguments, one line per start.
+#ifdef _WIN32
+    const std::string helper = ExecutableFolder() + "kw_test_helper.exe";
+    ASSERT_TRUE(CopyFileW(WidePath(helper).c_str(), WidePath(relay + "Tyvrel.exe").c_str(), TRUE));
+#else
+    WriteAll(relay + "Tyvrel.exe", "#!/bin/sh\nprintf '%s|[%s]\\n' \"$PWD\" \"$*\" >> \"$PWD/calls.log\"\n");
     fs::permissions(relay + "Tyvrel.exe", fs::perms::owner_all);
+#endif
   }
+  // The relay's folder as the program keeps it once chosen.
+  std::string ChosenRelay() const { return AsOpened(relay); }
   std::string relay;
 };
 
@@ -149,7 +157,7 @@ TEST_F(RelayTest, MissingProgramStillGetsThePageFiles) {
   session.RelayPrint();
   EXPECT_EQ(dialogs.shown[0], W("message: Укажите папку, где находится программа Tyvrel.exe"));
   EXPECT_EQ(dialogs.shown[1], "folder: ");
-  EXPECT_EQ(dialogs.shown[2], W("message: Программа не найдена: ") + relay + "Tyvrel.exe");
+  EXPECT_EQ(dialogs.shown[2], W("message: Программа не найдена: ") + ChosenRelay() + "Tyvrel.exe");
   // Only the 64 letters move to code page 866; Ё, ё and № keep their bytes.
   EXPECT_EQ(ReadAll(relay + "Act-1.txt"),
             std::string("\xA8\xA6 \xB8\xA6 \x80\xAA\xE2 \xB9") + "1\r\n");
@@ -163,22 +171,23 @@ TEST_F(RelayTest, StartsTheRelayOncePerPageInItsFolder) {
   dialogs.confirms = {true, true};
   session.RelayPrint();
   ASSERT_EQ(dialogs.Messages().back(), W("Весь Акт-Наряд - слинял в принтер !"));
-  EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "DirTermOut", ""), relay);
+  EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "DirTermOut", ""), ChosenRelay());
   EXPECT_EQ(CurrentDir(), dir.path());  // the program folder again
   // The relay runs detached; give it a moment to write its log.
   std::string log;
   for (int i = 0; i < 100 && std::count(log.begin(), log.end(), '\n') < 2; ++i) {
-    usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     log = ReadAll(relay + "calls.log");
   }
-  const std::string cwd = relay.substr(0, relay.size() - 1);
-  EXPECT_NE(log.find(cwd + "|Act-1.txt\n"), std::string::npos) << log;
-  EXPECT_NE(log.find(cwd + "|Act-2.txt\n"), std::string::npos) << log;
+  // Started in its own folder, as the program changed to it.
+  const std::string cwd = U(ChosenRelay().substr(0, relay.size() - 1));
+  EXPECT_NE(log.find(cwd + "|[Act-1.txt]\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(cwd + "|[Act-2.txt]\n"), std::string::npos) << log;
 
   // The stored folder is where the next choice starts.
   dialogs.shown.clear();
   session.RelayPrint();
-  EXPECT_EQ(dialogs.shown[1], "folder: " + relay);
+  EXPECT_EQ(dialogs.shown[1], "folder: " + ChosenRelay());
   ChangeDir(before);
 }
 
@@ -190,13 +199,13 @@ TEST_F(RelayTest, CancelAfterPageOneStartsOnlyPageOne) {
   EXPECT_EQ(CurrentDir(), dir.path());
   std::string log;
   for (int i = 0; i < 50 && log.empty(); ++i) {
-    usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     log = ReadAll(relay + "calls.log");
   }
-  usleep(100000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   log = ReadAll(relay + "calls.log");
-  EXPECT_NE(log.find("|Act-1.txt"), std::string::npos);
-  EXPECT_EQ(log.find("|Act-2.txt"), std::string::npos);
+  EXPECT_NE(log.find("|[Act-1.txt]"), std::string::npos);
+  EXPECT_EQ(log.find("|[Act-2.txt]"), std::string::npos);
 }
 
 }  // namespace

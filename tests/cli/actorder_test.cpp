@@ -1,20 +1,33 @@
 // actorder run as a separate process, as people and scripts run it.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
+#include "util/platform.h"
+#include "util/strings.h"
 
 namespace kw::test {
 namespace {
 
 struct RunResult {
   int code = -1;
-  std::string out;
+  std::string out;  // standard output and error together
 };
+
+#ifndef _WIN32
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -22,10 +35,12 @@ std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-RunResult Actorder(const std::string& args) {
+// Arguments in UTF-8, through the shell.
+RunResult Actorder(const std::vector<std::string>& args) {
   RunResult r;
-  std::string cmd = std::string(KW_ACTORDER_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
+  std::string cmd = KW_ACTORDER_EXE;
+  for (const auto& a : args) cmd += " " + Quote(a);
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
   if (!p) return r;
   char buf[4096];
   size_t n;
@@ -35,34 +50,108 @@ RunResult Actorder(const std::string& args) {
   return r;
 }
 
+#else
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+  return w;
+}
+
+// One argument as the C run-time splits the command line back.
+std::wstring Quote(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+// Arguments in UTF-8, without a shell. The console's text mode ends lines in
+// CR LF; they come back as LF.
+RunResult Actorder(const std::vector<std::string>& args) {
+  RunResult r;
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &sa, 0)) return r;
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  std::wstring line = Quote(Wide(KW_ACTORDER_EXE));
+  for (const auto& a : args) line += L" " + Quote(Wide(a));
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = write_end;
+  si.hStdError = write_end;
+  PROCESS_INFORMATION pi = {};
+  BOOL started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  CloseHandle(write_end);
+  if (started) {
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(read_end, buf, sizeof buf, &n, nullptr) && n > 0) r.out.append(buf, n);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    r.code = static_cast<int>(code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+  CloseHandle(read_end);
+  for (std::size_t p; (p = r.out.find("\r\n")) != std::string::npos;) r.out.erase(p, 1);
+  return r;
+}
+
+#endif
+
 class ActorderTest : public ::testing::Test {
  protected:
-  std::string Pf() { return "--program-folder " + Quote(dir.path()) + " "; }
+  RunResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--program-folder", dir.path()});
+    return Actorder(args);
+  }
   TempDir dir;
 };
 
 TEST_F(ActorderTest, NewPrintsTheFolderAndRefusesADuplicate) {
   WriteAll(dir.path() + "Kelvor_W.ini", W("[DEFAULT]\r\nNumParty=21\r\nNameParty=Орлов\r\n"));
-  RunResult r = Actorder(Pf() + "new 'Ж 15'");
+  // A Russian number arrives whole on both systems (on Windows through the
+  // wide command line, whatever the ANSI code page).
+  const std::string number = "Ж 15";
+  const std::string folder = "Ж_15";
+  RunResult r = Run({"new", number});
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out, dir.path() + "Acts/Ж_15/\n");
-  std::string ini = ReadAll(dir.path() + "Acts/Ж_15/ThisAct.ini");
-  EXPECT_NE(ini.find(W("NumAct=Ж 15\r\n")), std::string::npos);
+  // The folder as the program normalises it: upper-cased on Windows.
+  const std::string printed = dir.path("Acts/") + folder + kDirSep;
+  EXPECT_EQ(r.out, (kPosix ? printed : U(UpperCopy(W(printed)))) + "\n");
+  std::string ini = ReadAll(dir.path("Acts/") + folder + "/ThisAct.ini");
+  EXPECT_NE(ini.find(W("NumAct=") + W(number) + "\r\n"), std::string::npos);
   EXPECT_NE(ini.find(W("NumParty=21\r\nNameParty=Орлов\r\n")), std::string::npos);
 
-  r = Actorder(Pf() + "new 'Ж*15'");
+  r = Run({"new", "Ж*15"});
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "Темнота! Такой номер уже есть !\n");
 }
 
 TEST_F(ActorderTest, SavePrintsTheCheckMessagesAndComputesHours) {
-  ASSERT_EQ(Actorder(Pf() + "new 5").code, 0);
-  const std::string act = dir.path() + "Acts/5/";
+  ASSERT_EQ(Run({"new", "5"}).code, 0);
+  const std::string act = dir.path("Acts/5/");
   // Stage times typed by hand into the column file, one stamp invalid.
-  WriteAll(act + "SG1_1.txt", "Time\r\n08:00\r\n10.30\r\n12:00\r\n13:00\r\n17:00\r\n18:00\r\n20:00\r\n");
+  WriteAll(act + "SG1_1.txt",
+           "Time\r\n08:00\r\n10.30\r\n12:00\r\n13:00\r\n17:00\r\n18:00\r\n20:00\r\n");
   WriteAll(act + "SG1_2.txt", "Date\r\n32.01.2002\r\n");
   WriteAll(act + "SG3_2.txt", W("Ф.И.О.\r\nОрлов\r\n"));
-  RunResult r = Actorder(Pf() + "save " + Quote(act));
+  RunResult r = Run({"save", act});
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out, "В этапах работ были ошибки !!!\n");
   EXPECT_EQ(ReadAll(act + "SG1_1.txt").substr(0, 22), "Time\r\n08:00\r\n10:30\r\n12");
@@ -72,27 +161,27 @@ TEST_F(ActorderTest, SavePrintsTheCheckMessagesAndComputesHours) {
 }
 
 TEST_F(ActorderTest, ShowJsonAndUsageErrors) {
-  ASSERT_EQ(Actorder(Pf() + "new 9").code, 0);
-  RunResult r = Actorder(Pf() + "show --json " + Quote(dir.path() + "Acts/9"));
+  ASSERT_EQ(Run({"new", "9"}).code, 0);
+  RunResult r = Run({"show", "--json", dir.path("Acts/9")});
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("\"NumAct\": \"9\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"SG1\": {\"columns\": 3, \"rows\": 13"), std::string::npos);
   EXPECT_NE(r.out.find("\"Заказ принят\""), std::string::npos);
 
-  EXPECT_EQ(Actorder(Pf() + "save " + Quote(dir.path() + "Acts")).code, 1);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "Acts/SG1_0.txt"));
-  EXPECT_EQ(Actorder(Pf() + "frobnicate x").code, 2);
-  EXPECT_EQ(Actorder(Pf() + "save " + Quote(dir.path() + "missing")).code, 2);
-  EXPECT_EQ(Actorder(Pf() + "save").code, 2);
-  EXPECT_EQ(Actorder("").code, 2);
-  EXPECT_NE(Actorder("").out.find("usage:"), std::string::npos);
+  EXPECT_EQ(Run({"save", dir.path("Acts")}).code, 1);
+  EXPECT_FALSE(std::filesystem::exists(FsPath(dir.path() + "Acts/SG1_0.txt")));
+  EXPECT_EQ(Run({"frobnicate", "x"}).code, 2);
+  EXPECT_EQ(Run({"save", dir.path("missing")}).code, 2);
+  EXPECT_EQ(Run({"save"}).code, 2);
+  EXPECT_EQ(Actorder({}).code, 2);
+  EXPECT_NE(Actorder({}).out.find("usage:"), std::string::npos);
 }
 
 TEST_F(ActorderTest, ComposeWritesThePages) {
   WriteAll(dir.path() + "!SYS/Blank1.txt", "No @@@@ here\r\n");
-  ASSERT_EQ(Actorder(Pf() + "new 77").code, 0);
-  const std::string act = dir.path() + "Acts/77/";
-  RunResult r = Actorder(Pf() + "compose " + Quote(act));
+  ASSERT_EQ(Run({"new", "77"}).code, 0);
+  const std::string act = dir.path("Acts/77/");
+  RunResult r = Run({"compose", act});
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(ReadAll(act + "Act-1.txt"), "No 77   here\r\n");
   EXPECT_NE(ReadAll(act + "Act-2.txt").find(W("ГИС и вспомогательные работы")), std::string::npos);

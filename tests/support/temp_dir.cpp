@@ -54,7 +54,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(FsPath(path_), ec);
 }
 
-std::string TempDir::path(std::string_view rel) const { return path_ + Sep(rel); }
+std::string TempDir::path(std::string_view rel) const {
+  return path_ + Sep(rel);
+}
 
 std::string Sep(std::string_view path) {
   std::string s(path);
@@ -63,7 +65,9 @@ std::string Sep(std::string_view path) {
   return s;
 }
 
-std::string W(const char* utf8) { return W(std::string(utf8)); }
+std::string W(const char* utf8) {
+  return W(std::string(utf8));
+}
 
 std::string W(const std::string& utf8) {
   auto r = Utf8ToCp1251(utf8);
@@ -71,7 +75,9 @@ std::string W(const std::string& utf8) {
   return *r;
 }
 
-std::string U(const std::string& cp1251) { return Cp1251ToUtf8(cp1251); }
+std::string U(const std::string& cp1251) {
+  return Cp1251ToUtf8(cp1251);
+}
 
 std::filesystem::path FsPath(const std::string& utf8) {
   return std::filesystem::path(

@@ -1,8 +1,16 @@
 #include "util/ini.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <optional>
 #include <string>
@@ -307,9 +315,10 @@ TEST_F(IniFileTest, LoadOfMissingFileIsNullopt) {
 }
 
 TEST_F(IniFileTest, RefusedWritesThrowAndKeepTheFile) {
-  EXPECT_THROW(IniWriteString(dir_.path() + "missing/Test.ini", "S", "K", "v"), IoError);
-  EXPECT_THROW(IniWriteInt(dir_.path() + "missing/Test.ini", "S", "K", 1), IoError);
-  EXPECT_THROW(IniWriteBool(dir_.path() + "missing/Test.ini", "S", "K", true), IoError);
+  const std::string missing = dir_.path("missing/Test.ini");
+  EXPECT_THROW(IniWriteString(missing, "S", "K", "v"), IoError);
+  EXPECT_THROW(IniWriteInt(missing, "S", "K", 1), IoError);
+  EXPECT_THROW(IniWriteBool(missing, "S", "K", true), IoError);
 
   WriteAll(file_, "[S]\r\nK=old\r\n");
   SetWriteFaultForTesting([&](std::string_view p) { return p == file_; });
@@ -322,6 +331,7 @@ TEST_F(IniFileTest, RefusedWritesThrowAndKeepTheFile) {
   EXPECT_EQ(ReadAll(file_), "[S]\r\nK=old\r\n");
 }
 
+#ifndef _WIN32
 TEST_F(IniFileTest, ReadOnlyFolderOrUnreadableFileIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders and reads any file";
   const std::string ro = dir_.path() + "ro/";
@@ -339,6 +349,16 @@ TEST_F(IniFileTest, ReadOnlyFolderOrUnreadableFileIsRefused) {
   ::chmod(file_.c_str(), 0644);
   EXPECT_EQ(ReadAll(file_), "[S]\r\nK=old\r\nL=keep\r\n");
 }
+#else
+TEST_F(IniFileTest, ReadOnlyFileIsRefused) {
+  WriteAll(file_, "[S]\r\nK=old\r\n");
+  ASSERT_TRUE(SetFileAttributesW(test::FsPath(file_).c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_THROW(IniWriteString(file_, "S", "K", "new"), IoError);
+  EXPECT_THROW(IniWriteBool(file_, "T", "B", true), IoError);
+  SetFileAttributesW(test::FsPath(file_).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadAll(file_), "[S]\r\nK=old\r\n");
+}
+#endif
 
 }  // namespace
 }  // namespace kw
