@@ -144,7 +144,9 @@ TEST_F(HostileTest, GarbageTemplateGivesItsLinesWithOnlyTheRunsFilled) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ASSERT_EQ(page1[i].size(), lines[i].size()) << "line " << i;
     for (std::size_t p = 0; p < lines[i].size(); ++p) {
-      if (lines[i][p] != '@') ASSERT_EQ(page1[i][p], lines[i][p]) << "line " << i << " at " << p;
+      if (lines[i][p] != '@') {
+        ASSERT_EQ(page1[i][p], lines[i][p]) << "line " << i << " at " << p;
+      }
     }
   }
   EXPECT_EQ(ReadAll(folder + "Act-1.txt"), JoinLinesCrLf(page1));
