@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Builds the program, stages it into the program folder Kelvor_W/ at the
 # repository root (outside the build tree) and starts it there.
+# --stage-only: build and stage, but do not start the window.
 set -euo pipefail
+start=1
+if [ "${1:-}" = "--stage-only" ]; then
+  start=0
+  shift
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/deps.sh"
 kw_install_deps
@@ -10,5 +16,8 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target Kelvor_W actorder
 
-"$root/scripts/stage.sh" "$build" "${KW_PROGRAM_FOLDER:-$root/Kelvor_W}"
-exec "${KW_PROGRAM_FOLDER:-$root/Kelvor_W}/Kelvor_W" "$@"
+folder="${KW_PROGRAM_FOLDER:-$root/Kelvor_W}"
+"$root/scripts/stage.sh" "$build" "$folder"
+echo "Program folder: $folder"
+[ "$start" = 1 ] || exit 0
+exec "$folder/Kelvor_W" "$@"
