@@ -164,7 +164,7 @@ TEST(SampleTemplate, FilledWithAnActOrderShowsItsValuesInPlace) {
     EXPECT_NE(page[i].find(value), std::string::npos)
         << test::U(value) << " not in: " << test::U(page[i]);
   };
-  line_has("АКТ-НАРЯД N", W("АКТ-НАРЯД N 17-24  от 05.03.2024"));
+  line_has("АКТ-НАРЯД N", W("АКТ-НАРЯД N 17-24        от 05.03.2024"));
   line_has("Скважина N", "1234");
   line_has("Месторождение", W("Месторождение ЗАРВИНСКОЕ "));
   line_has("Заказчик", W("НГДУ \"ЗАРВИННЕФТЬ\""));
