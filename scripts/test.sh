@@ -11,12 +11,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
-# The same tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# at -O1 to keep the pass short. The Qt window and its tests stay out: they
-# would lengthen this pass's build by half, and files and text live in the core.
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
+# (leak checks included), at -O1 to keep the pass short.
 asan="$root/build/asan"
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-  -DKW_SANITIZE=ON -DKW_BUILD_APP=OFF >/dev/null
+  -DKW_SANITIZE=ON >/dev/null
 cmake --build "$asan"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$asan" --output-on-failure -j "$(nproc)"

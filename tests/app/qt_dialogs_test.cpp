@@ -29,7 +29,7 @@ QString Q(const char* utf8) {
 // dialog stays open (a file dialog may not take an answer before it has
 // finished setting itself up).
 void WhenModal(std::function<void(QWidget*)> answer) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(qApp);  // owned by the application, so none outlives the run
   auto dialog = std::make_shared<QPointer<QWidget>>();
   auto seen = std::make_shared<bool>(false);
   QObject::connect(timer, &QTimer::timeout, [timer, answer, dialog, seen] {
