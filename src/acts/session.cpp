@@ -151,22 +151,28 @@ std::optional<std::string> AskNumber(Dialogs& dialogs) {
 
 }  // namespace
 
+std::optional<Session::NewFolder> Session::AskNewActFolder() {
+  auto number = AskNumber(dialogs_);
+  if (!number) return std::nullopt;
+  const std::string folder = NewActFolder(*number);
+  if (folder.empty()) return std::nullopt;
+  if (DirExists(folder)) {
+    dialogs_.Message(S(kDuplicate));
+    return std::nullopt;
+  }
+  return NewFolder{*number, NormalizeDirPathCopy(folder)};
+}
+
 std::string Session::NewAct() {
   std::string created;
   Guarded([&] {
-    auto number = AskNumber(dialogs_);
-    if (!number) return;
-    const std::string folder = NewActFolder(*number);
-    if (folder.empty()) return;
-    if (DirExists(folder)) {
-      dialogs_.Message(S(kDuplicate));
-      return;
-    }
+    auto target = AskNewActFolder();
+    if (!target) return;
     SetupGrids(act);
-    MakePath(folder);
-    WriteInitialKeys(folder, *number, defaults);
-    created = folder;
-    SetCurrentFolder(folder);
+    MakePath(target->folder);
+    WriteInitialKeys(target->folder, target->number, defaults);
+    created = target->folder;
+    SetCurrentFolder(target->folder);
   });
   return created;
 }
@@ -175,20 +181,14 @@ void Session::CopyAct() {
   Guarded([&] {
     if (!IsActOpen()) return;
     const std::string source = OpenFolder();
-    auto number = AskNumber(dialogs_);
-    if (!number) return;
-    const std::string folder = NewActFolder(*number);
-    if (folder.empty()) return;
-    if (DirExists(folder)) {
-      dialogs_.Message(S(kDuplicate));
-      return;
-    }
-    MakePath(folder);
-    CopyFilesByMask(source + "*.*", NormalizeDirPathCopy(folder));
-    WriteInitialKeys(NormalizeDirPathCopy(folder), *number, defaults);
-    DeleteFilesByMask(NormalizeDirPathCopy(folder) + "Act-1.txt");
-    DeleteFilesByMask(NormalizeDirPathCopy(folder) + "Act-2.txt");
-    SetCurrentFolder(folder);
+    auto target = AskNewActFolder();
+    if (!target) return;
+    MakePath(target->folder);
+    CopyFilesByMask(source + "*.*", target->folder);
+    WriteInitialKeys(target->folder, target->number, defaults);
+    DeleteFilesByMask(target->folder + "Act-1.txt");
+    DeleteFilesByMask(target->folder + "Act-2.txt");
+    SetCurrentFolder(target->folder);
   });
 }
 

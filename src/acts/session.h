@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "acts/act_content.h"
@@ -96,6 +97,12 @@ class Session {
   bool TableKey(int table, int key, int row);
   // The folder a typed act number names, or "" after telling the user why not.
   std::string NewActFolder(const std::string& number);
+  // Asks for a new act number; nullopt after a cancel, a refused or a duplicate number.
+  struct NewFolder {
+    std::string number;
+    std::string folder;  // normalised
+  };
+  std::optional<NewFolder> AskNewActFolder();
 
   std::string program_folder_;
   Dialogs& dialogs_;
