@@ -160,7 +160,7 @@ std::optional<Session::NewFolder> Session::AskNewActFolder() {
     dialogs_.Message(S(kDuplicate));
     return std::nullopt;
   }
-  return NewFolder{*number, NormalizeDirPathCopy(folder)};
+  return NewFolder{*number, folder};
 }
 
 std::string Session::NewAct() {
@@ -183,11 +183,12 @@ void Session::CopyAct() {
     const std::string source = OpenFolder();
     auto target = AskNewActFolder();
     if (!target) return;
-    MakePath(target->folder);
-    CopyFilesByMask(source + "*.*", target->folder);
-    WriteInitialKeys(target->folder, target->number, defaults);
-    DeleteFilesByMask(target->folder + "Act-1.txt");
-    DeleteFilesByMask(target->folder + "Act-2.txt");
+    const std::string copy = NormalizeDirPathCopy(target->folder);
+    MakePath(copy);
+    CopyFilesByMask(source + "*.*", copy);
+    WriteInitialKeys(copy, target->number, defaults);
+    DeleteFilesByMask(copy + "Act-1.txt");
+    DeleteFilesByMask(copy + "Act-2.txt");
     SetCurrentFolder(target->folder);
   });
 }

@@ -100,7 +100,7 @@ class Session {
   // Asks for a new act number; nullopt after a cancel, a refused or a duplicate number.
   struct NewFolder {
     std::string number;
-    std::string folder;  // normalised
+    std::string folder;  // as the act list shows it
   };
   std::optional<NewFolder> AskNewActFolder();
 
