@@ -366,7 +366,7 @@ void Session::RelayPrint() {
   });
 }
 
-void Session::ChooseFont(const FontDescription& font) {
+void Session::RecordPrintFont(const FontDescription& font) {
   Guarded([&] { WriteFont(SettingsFile(), font); });
 }
 

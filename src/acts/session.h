@@ -84,7 +84,7 @@ class Session {
   void SavePagesToFile();
   void OpenPagesInViewer();
   void RelayPrint();
-  void ChooseFont(const FontDescription& font);  // after the font dialog's OK
+  void RecordPrintFont(const FontDescription& font);  // after the font dialog's OK
 
   Dialogs& dialogs() { return dialogs_; }
   // The error box text of the last command that a failed write ended; "" when none.

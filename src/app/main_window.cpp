@@ -915,7 +915,7 @@ void TForm1::BitBtn10Click() {
     font_color_changed_ = true;
   }
   const kw::FontDescription description = FontDescriptionOf(chosen->font);
-  Run([this, &description] { session_.ChooseFont(description); });
+  Run([this, &description] { session_.RecordPrintFont(description); });
 }
 
 // ---------------------------------------------------------------- fields and lists

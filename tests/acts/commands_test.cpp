@@ -115,14 +115,14 @@ TEST_F(CommandsTest, FontChoiceWritesTheSevenKeysInOrder) {
   font.size = 12;
   font.pitch = FontPitch::kFixed;
   font.bold = font.italic = true;
-  session.ChooseFont(font);
+  session.RecordPrintFont(font);
   const std::string ini = ReadAll(session.SettingsFile());
   EXPECT_NE(ini.find("FONT_NAME=DejaVu Sans Mono\r\nFONT_CHARSET=204\r\nFONT_COLOR=-16777208\r\n"
                      "FONT_HEIGHT=-16\r\nFONT_SIZE=12\r\nFONT_PITCH=fpFixed\r\n"
                      "FONT_STYLE=fsBold fsItalic\r\n"),
             std::string::npos)
       << ini;
-  session.ChooseFont(FontDescription{});
+  session.RecordPrintFont(FontDescription{});
   EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "FONT_STYLE", "x"), "");
 }
 
