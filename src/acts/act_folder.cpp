@@ -21,20 +21,16 @@ constexpr std::string_view kKelvor = "KELVOR";
 
 std::string ReadText(const std::optional<IniDocument>& doc, std::string_view key,
                      std::string_view def) {
-  if (!doc) return std::string(def);
-  auto v = doc->Find(kCommon, key);
-  return v ? TrimCopy(*v) : std::string(def);
+  return doc ? doc->ReadString(kCommon, key, def) : std::string(def);
 }
 
 int ReadInt(const std::optional<IniDocument>& doc, std::string_view key, int def) {
-  if (!doc) return def;
-  auto v = doc->Find(kCommon, key);
-  if (!v) return def;
-  auto n = ParseIniInt(*v);
-  return n ? *n : def;
+  return doc ? doc->ReadInt(kCommon, key, def) : def;
 }
 
-bool MarkerOf(const std::optional<IniDocument>& doc) { return ReadInt(doc, "ItsAct", 0) != 0; }
+bool MarkerOf(const std::optional<IniDocument>& doc) {
+  return doc && doc->ReadBool(kCommon, "ItsAct", false);
+}
 
 // Lines go into rows from 0; an empty line keeps its row as a single blank.
 void ReadColumn(Grid& grid, int col, const std::vector<std::string>& lines) {

@@ -118,13 +118,16 @@ bool Session::Save(bool compact) {
   return saved;
 }
 
-std::string Session::NewActFolder(const std::string& number) {
+std::string Session::ActFolderName(const std::string& number) {
   std::string name = CleanPathCopy(number);
-  if (!IsSafeFolderName(name)) {
-    dialogs_.Message(S("Недопустимый номер Акт-Наряда: "_w) + "\"" + number + "\"");
-    return {};
-  }
-  return ActsFolder() + name;
+  if (IsSafeFolderName(name)) return name;
+  dialogs_.Message(S("Недопустимый номер Акт-Наряда: "_w) + "\"" + number + "\"");
+  return {};
+}
+
+std::string Session::NewActFolder(const std::string& number) {
+  const std::string name = ActFolderName(number);
+  return name.empty() ? name : ActsFolder() + name;
 }
 
 namespace {
@@ -223,11 +226,8 @@ void Session::ExportAct() {
     if (!number) return;
     std::string typed = TrimCopy(*number);
     if (typed.empty()) return;
-    const std::string name = CleanPathCopy(typed);
-    if (!IsSafeFolderName(name)) {
-      dialogs_.Message(S("Недопустимый номер Акт-Наряда: "_w) + "\"" + typed + "\"");
-      return;
-    }
+    const std::string name = ActFolderName(typed);
+    if (name.empty()) return;
     const std::string target =
         std::string(1, letter) + ":" + kDirSep + "Kelvor_W" + kDirSep + "Acts" + kDirSep + name;
     if (DirExists(target)) {

@@ -95,7 +95,10 @@ class Session {
   void Guarded(F&& f);
   void SetCurrentFolder(const std::string& folder);
   bool TableKey(int table, int key, int row);
-  // The folder a typed act number names, or "" after telling the user why not.
+  // The folder name a typed act number gives, or "" after telling the user
+  // why it may not be used (it would lie outside its Acts folder).
+  std::string ActFolderName(const std::string& number);
+  // The new act folder a typed act number names, or "" as above.
   std::string NewActFolder(const std::string& number);
   // Asks for a new act number; nullopt after a cancel, a refused or a duplicate number.
   struct NewFolder {

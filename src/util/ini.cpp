@@ -193,51 +193,32 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
 }
 
 std::optional<std::int32_t> ParseIniInt(std::string_view value) {
-  std::string_view s = value;
-  // Delphi's Val skips leading blanks; anything left over at the end fails.
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  int base = 10;
-  if (!s.empty() && s.front() == '$') {
-    base = 16;
-    s.remove_prefix(1);
-  } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s.remove_prefix(2);
-  }
-  if (s.empty()) return std::nullopt;
-  const std::int64_t limit =
-      negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-               : std::numeric_limits<std::int32_t>::max();
-  std::int64_t n = 0;
-  for (char c : s) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
-    n = n * base + d;
-    if (n > limit) return std::nullopt;
-  }
-  return static_cast<std::int32_t>(negative ? -n : n);
+  // Delphi's Val skips leading blanks but fails on anything left at the end.
+  if (!value.empty() && value.back() == ' ') return std::nullopt;
+  return ParseInt(value);
+}
+
+std::string IniDocument::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
+  std::string out = Find(section, key).value_or(std::string(def));
+  TrimBlanks(out);
+  return out;
+}
+
+std::int32_t IniDocument::ReadInt(std::string_view section, std::string_view key,
+                                  std::int32_t def) const {
+  auto v = Find(section, key);
+  return v ? ParseIniInt(*v).value_or(def) : def;
+}
+
+bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInt(section, key, def ? 1 : 0) != 0;
 }
 
 std::string IniReadString(std::string_view file, std::string_view section, std::string_view key,
                           std::string_view def) {
-  std::string out(def);
-  if (auto doc = IniDocument::Load(file)) {
-    if (auto v = doc->Find(section, key)) out = std::move(*v);
-  }
-  TrimBlanks(out);
-  return out;
+  auto doc = IniDocument::Load(file);
+  return doc ? doc->ReadString(section, key, def) : TrimCopy(def);
 }
 
 void IniWriteString(std::string_view file, std::string_view section, std::string_view key,
@@ -250,10 +231,7 @@ void IniWriteString(std::string_view file, std::string_view section, std::string
 std::int32_t IniReadInt(std::string_view file, std::string_view section, std::string_view key,
                         std::int32_t def) {
   auto doc = IniDocument::Load(file);
-  if (!doc) return def;
-  auto v = doc->Find(section, key);
-  if (!v) return def;
-  return ParseIniInt(*v).value_or(def);
+  return doc ? doc->ReadInt(section, key, def) : def;
 }
 
 void IniWriteInt(std::string_view file, std::string_view section, std::string_view key,

@@ -27,6 +27,13 @@ class IniDocument {
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
   void Set(std::string_view section, std::string_view key, std::string_view value);
 
+  // What the one-value routines below read, from this text: trimmed strings,
+  // profile integers, booleans as integers.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const;
+  std::int32_t ReadInt(std::string_view section, std::string_view key, std::int32_t def) const;
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+
   const std::string& text() const { return text_; }
 
  private:

@@ -1,5 +1,7 @@
 #include "util/strings.h"
 
+#include <optional>
+
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -212,6 +214,10 @@ double TextToReal(std::string_view text, double def) {
 }
 
 std::int32_t TextToInt(std::string_view text, std::int32_t def) {
+  return ParseInt(text).value_or(def);
+}
+
+std::optional<std::int32_t> ParseInt(std::string_view text) {
   // Like Delphi's StrToInt: an optional sign, then decimal digits or hex
   // digits after "$" or "0x"/"0X". The range check applies to the signed
   // value, so "$FFFFFFFF" fails rather than wrapping to -1.
@@ -230,14 +236,14 @@ std::int32_t TextToInt(std::string_view text, std::int32_t def) {
     base = 16;
     i += 2;
   }
-  if (i == s.size()) return def;
+  if (i == s.size()) return std::nullopt;
   const std::int64_t limit = negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
   std::int64_t value = 0;
   for (; i < s.size(); ++i) {
     int digit = base == 16 ? HexValue(s[i]) : (IsDigit(s[i]) ? s[i] - '0' : -1);
-    if (digit < 0) return def;
+    if (digit < 0) return std::nullopt;
     value = value * base + digit;
-    if (value > limit) return def;
+    if (value > limit) return std::nullopt;
   }
   return static_cast<std::int32_t>(negative ? -value : value);
 }

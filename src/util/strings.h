@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,8 @@ void RecodeStrings(int direction, std::vector<std::string>* lines);
 // Numbers with "." as the separator whatever the locale; failures give the default.
 double TextToReal(std::string_view s, double def);
 std::int32_t TextToInt(std::string_view s, std::int32_t def);
+// TextToInt's rule without a default: nullopt when the text is no integer.
+std::optional<std::int32_t> ParseInt(std::string_view s);
 std::string RealToText(int decimals, double value);
 std::string RealToTextCompact(int decimals, double value);
 
