@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "acts/session_fixture.h"
+#include "support/session_fixture.h"
 #include "util/files.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "acts/act_folder.h"
-#include "acts/session_fixture.h"
+#include "support/session_fixture.h"
 #include "util/files.h"
 #include "util/ini.h"
 

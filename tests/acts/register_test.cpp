@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "acts/act_folder.h"
-#include "acts/session_fixture.h"
+#include "support/session_fixture.h"
 #include "util/files.h"
 #include "util/ini.h"
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "acts/act_folder.h"
-#include "acts/session_fixture.h"
+#include "support/session_fixture.h"
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/strings.h"

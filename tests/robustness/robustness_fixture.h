@@ -10,6 +10,7 @@
 #include "acts/act_content.h"
 #include "acts/session.h"
 #include "support/scripted_dialogs.h"
+#include "support/session_fixture.h"
 #include "support/temp_dir.h"
 #include "util/clock.h"
 
@@ -29,24 +30,13 @@ ActContent BigAct();
 // A small one with other values everywhere, so that every file differs.
 ActContent SmallAct();
 
-class RobustnessTest : public ::testing::Test {
+// A started program folder whose GIS and PVR lists know both act-orders' codes.
+class RobustnessTest : public SessionTest {
  protected:
   void SetUp() override {
-    SetClockForTesting([] { return DateTime{2026, 12, 17, 10, 20, 30}; });
-    session.Create();
-    session.Start();
+    SessionTest::SetUp();
     session.lists = CodeLists();
   }
-  void TearDown() override { SetClockForTesting({}); }
-
-  std::string NewAct(const std::string& number) {
-    dialogs.inputs.push_back(number);
-    return session.NewAct();
-  }
-
-  TempDir dir;
-  ScriptedDialogs dialogs;
-  Session session{dir.path(), dialogs};
 };
 
 }  // namespace kw::test
