@@ -129,10 +129,7 @@ TForm1::TForm1(std::string program_folder, kw::Dialogs& dialogs, kw::app::PagePr
 
   AboutBox = new TAboutBox(this);
 
-  session_.on_folder_changed = [this] {
-    folder_changed_ = true;
-    ListActsChange();
-  };
+  session_.on_folder_changed = [this] { ListActsChange(); };
   FormCreate();
 }
 
@@ -774,10 +771,8 @@ void TForm1::Timer1Timer() {
   if (first_tick_) {
     first_tick_ = false;
     Timer1->setInterval(1000);
-    folder_changed_ = false;
+    // Start points the act list at Acts, which runs ListActsChange.
     Run([this] { session_.Start(); });
-    for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7}) grid->ResetColumnWidths();
-    if (!folder_changed_) RefreshActList();
   }
   Timer1->start();
 }
@@ -794,9 +789,8 @@ void TForm1::ListActsDblClick(int row) {
   const kw::app::FolderLine* line = act_list_model_->Line(row);
   if (!line) return;
   const std::string folder = line->folder;
-  folder_changed_ = false;
+  // The session reports the change back through ListActsChange.
   Run([this, &folder] { session_.ChangeFolder(folder); });
-  if (!folder_changed_) ListActsChange();
 }
 
 void TForm1::FormCloseQuery() {

@@ -202,7 +202,6 @@ class TForm1 : public QMainWindow {
   kw::app::ActListModel* act_list_model_;
   bool first_tick_ = true;
   bool refreshing_ = false;
-  bool folder_changed_ = false;
   bool font_color_changed_ = false;
   // Which handler runs when the focus leaves a control for another control of the window.
   std::map<QWidget*, std::function<void()>> exit_handlers_;
