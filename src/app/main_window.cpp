@@ -108,7 +108,7 @@ void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
 
 TForm1::TForm1(std::string program_folder, kw::Dialogs& dialogs, kw::app::PagePrinter& printer,
                kw::app::FontChooser& fonts, QWidget* parent)
-    : QMainWindow(parent),
+    : QWidget(parent),
       session_(std::move(program_folder), dialogs),
       dialogs_(dialogs),
       printer_(printer),
@@ -189,8 +189,10 @@ ActGrid* TForm1::MakeGrid(const char* name, int table, const char* hint) {
 }
 
 void TForm1::BuildWindow() {
-  auto* central = new QWidget(this);
-  auto* layout = new QVBoxLayout(central);
+  // A plain layout rather than a main window's central widget: the main
+  // window sets that widget's geometry through a deferred animation, which
+  // lays out and paints the whole window a second time after it appears.
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
@@ -226,7 +228,6 @@ void TForm1::BuildWindow() {
   status->addWidget(SpeedButton2);
   status->addWidget(SpeedButton1);
   layout->addWidget(Panel1);
-  setCentralWidget(central);
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
@@ -669,11 +670,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       else if (watched == CB_SP)
         CB_SPKeyUp(vk);
       else
-        return QMainWindow::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
       return true;
     }
   }
-  return QMainWindow::eventFilter(watched, event);
+  return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- showing the act-order

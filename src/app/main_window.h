@@ -3,7 +3,7 @@
 // edit into it at once and hands every command to the session.
 #pragma once
 
-#include <QMainWindow>
+#include <QWidget>
 #include <functional>
 #include <map>
 #include <string>
@@ -33,7 +33,7 @@ class PagePrinter;
 class PathLabel;
 }  // namespace kw::app
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QWidget {
   Q_OBJECT
  public:
   // `program_folder` is Windows-1251 and ends in the separator.

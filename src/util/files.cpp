@@ -554,20 +554,24 @@ bool ChooseDirectory(Dialogs& dialogs, std::string& folder) {
 }
 
 std::vector<std::string> ListSubfolders(std::string_view folder) {
-  std::vector<std::string> out;
+  std::vector<std::string> names;
   for (auto& e : ListDir(folder))
-    if (e.is_dir && !e.hidden && !e.system) out.push_back(std::move(e.name));
-  // Without regard to letter case, then byte order; compared in place, since
-  // an Acts folder may hold thousands of act-orders.
-  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto x = static_cast<unsigned char>(UpperChar(a[i]));
-      const auto y = static_cast<unsigned char>(UpperChar(b[i]));
-      if (x != y) return x < y;
-    }
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    if (e.is_dir && !e.hidden && !e.system) names.push_back(std::move(e.name));
+  // Without regard to letter case, then byte order. An Acts folder may hold
+  // thousands: each name is upper-cased once, and positions are sorted
+  // rather than the strings themselves.
+  std::vector<std::string> keys;
+  keys.reserve(names.size());
+  for (const std::string& n : names) keys.push_back(UpperCopy(n));
+  std::vector<std::uint32_t> order(names.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int by_key = keys[a].compare(keys[b]);
+    return by_key != 0 ? by_key < 0 : names[a] < names[b];
   });
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (std::uint32_t i : order) out.push_back(std::move(names[i]));
   return out;
 }
 

@@ -217,7 +217,9 @@ TEST_F(FilesTest, ListSubfoldersSortedWithoutHiddenOnes) {
   WriteAll(root_ + "list/file", "f");
   std::vector<std::string> expected;
   if constexpr (kPosix) {
-    expected = {"A", "b", "C", "hid", "sys", W("а"), W("Я")};
+    // Names equal but for letter case: byte order decides.
+    for (const char* name : {"ab", "AB"}) fs::create_directories(FsPath(root_ + "list/" + name));
+    expected = {"A", "AB", "ab", "b", "C", "hid", "sys", W("а"), W("Я")};
   } else {
 #ifdef _WIN32
     SetAttributes(root_ + "list/hid", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
