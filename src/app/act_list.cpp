@@ -9,10 +9,12 @@
 
 namespace kw::app {
 
-QString FolderLine::Text() const { return ToQt(name); }
+QString FolderLine::Text() const {
+  return ToQt(name);
+}
 
 std::vector<FolderLine> FolderLines(const std::string& current,
-                                    const std::vector<std::string>& subfolders) {
+                                    std::vector<std::string> subfolders) {
   std::vector<FolderLine> lines;
   std::string prefix;
   std::string name;
@@ -28,8 +30,8 @@ std::vector<FolderLine> FolderLines(const std::string& current,
         prefix += name;
         prefix += kw::kDirSep;
         const bool drive = lines.empty() && name.size() == 2 && name[1] == ':';
-        lines.push_back({drive ? name + kw::kDirSep : name, static_cast<int>(lines.size()), true,
-                         prefix});
+        lines.push_back(
+            {drive ? name + kw::kDirSep : name, static_cast<int>(lines.size()), true, prefix});
         name.clear();
       }
     } else {
@@ -38,9 +40,16 @@ std::vector<FolderLine> FolderLines(const std::string& current,
   }
   const int level = static_cast<int>(lines.size());
   lines.reserve(lines.size() + subfolders.size());
-  for (const auto& sub : subfolders)
-    lines.push_back({sub, level, false, prefix + sub + kw::kDirSep});
+  for (auto& sub : subfolders) lines.push_back({std::move(sub), level, false, {}});
   return lines;
+}
+
+std::string LineFolder(const std::vector<FolderLine>& lines, std::size_t i) {
+  if (i >= lines.size()) return {};
+  const FolderLine& line = lines[i];
+  if (line.path_level) return line.folder;
+  std::string base = line.level > 0 ? lines[line.level - 1].folder : std::string();
+  return base + line.name + kw::kDirSep;
 }
 
 ActListModel::ActListModel(QObject* parent) : QAbstractListModel(parent) {
@@ -57,6 +66,10 @@ void ActListModel::SetLines(std::vector<FolderLine> lines) {
 const FolderLine* ActListModel::Line(int row) const {
   if (row < 0 || row >= static_cast<int>(lines_.size())) return nullptr;
   return &lines_[row];
+}
+
+std::string ActListModel::Folder(int row) const {
+  return row < 0 ? std::string() : LineFolder(lines_, static_cast<std::size_t>(row));
 }
 
 int ActListModel::CurrentFolderRow() const {

@@ -17,12 +17,16 @@ struct FolderLine {
   QString Text() const;
   int level = 0;
   bool path_level = false;  // a level of the current folder's path, not a subfolder
-  std::string folder;       // Windows-1251, ending in the separator
+  // Windows-1251, ending in the separator; path levels only: thousands of
+  // subfolder lines need not carry the whole path each.
+  std::string folder;
 };
 
 // The lines for `current` (Windows-1251, ending in the separator) and its subfolder names.
 std::vector<FolderLine> FolderLines(const std::string& current,
-                                    const std::vector<std::string>& subfolders);
+                                    std::vector<std::string> subfolders);
+// The folder line `i` stands for, ending in the separator.
+std::string LineFolder(const std::vector<FolderLine>& lines, std::size_t i);
 
 class ActListModel : public QAbstractListModel {
   Q_OBJECT
@@ -31,6 +35,8 @@ class ActListModel : public QAbstractListModel {
 
   void SetLines(std::vector<FolderLine> lines);
   const FolderLine* Line(int row) const;
+  // The folder of line `row`; empty for no line.
+  std::string Folder(int row) const;
   // The row of the current folder: the deepest path level.
   int CurrentFolderRow() const;
 

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -56,6 +58,29 @@ void MakeSilver(QWidget* w) {
   w->setPalette(p);
   w->setAutoFillBackground(true);
 }
+
+// Qt repaints a whole tab widget whenever anything on its pages asks for a
+// new layout (a label's text, a table's scroll bar); for the outer pages that
+// is the whole window. Only a real move of the tab bar or the pages needs it.
+class TabPages : public QTabWidget {
+ public:
+  using QTabWidget::QTabWidget;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::LayoutRequest || !isVisible() || !updatesEnabled())
+      return QTabWidget::event(event);
+    QWidget* pages = findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const QRect bar_before = tabBar()->geometry();
+    const QRect pages_before = pages ? pages->geometry() : QRect();
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    const bool handled = QTabWidget::event(event);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    if (tabBar()->geometry() != bar_before || (pages && pages->geometry() != pages_before))
+      update();
+    return handled;
+  }
+};
 
 // Navy handles painted directly: a style sheet would put every widget below
 // the splitter through the slow style-sheet machinery.
@@ -196,7 +221,7 @@ void TForm1::BuildWindow() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  TN1 = new QTabWidget;
+  TN1 = new TabPages;
   TN1->setObjectName(QStringLiteral("TN1"));
   TN1->addTab(BuildActsPage(), U8("Акт-Наряды"));
   TN1->addTab(BuildSettingsPage(), U8("Настройка"));
@@ -248,7 +273,7 @@ void TForm1::BuildWindow() {
 QWidget* TForm1::BuildActsPage() {
   auto* splitter = MakeSplitter(Qt::Horizontal, nullptr);
 
-  TN2 = new QTabWidget;
+  TN2 = new TabPages;
   TN2->setObjectName(QStringLiteral("TN2"));
   TN2->addTab(BuildEntryPage(), U8("Ввод данных"));
   TN2->addTab(BuildPrintPage(), U8("Печать"));
@@ -356,7 +381,7 @@ QWidget* TForm1::BuildEntryPage() {
   auto* splitter = MakeSplitter(Qt::Vertical, page);
   splitter->addWidget(BuildHeaderPanel());
 
-  TN3 = new QTabWidget;
+  TN3 = new TabPages;
   TN3->setObjectName(QStringLiteral("TN3"));
 
   // Stages and conditions side by side, the rest of the page left free.
@@ -787,9 +812,8 @@ void TForm1::ListActsChange() {
 void TForm1::ListActsClick() {}
 
 void TForm1::ListActsDblClick(int row) {
-  const kw::app::FolderLine* line = act_list_model_->Line(row);
-  if (!line) return;
-  const std::string folder = line->folder;
+  const std::string folder = act_list_model_->Folder(row);
+  if (folder.empty()) return;
   // The session reports the change back through ListActsChange.
   Run([this, &folder] { session_.ChangeFolder(folder); });
 }

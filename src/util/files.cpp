@@ -558,20 +558,31 @@ std::vector<std::string> ListSubfolders(std::string_view folder) {
   for (auto& e : ListDir(folder))
     if (e.is_dir && !e.hidden && !e.system) names.push_back(std::move(e.name));
   // Without regard to letter case, then byte order. An Acts folder may hold
-  // thousands: each name is upper-cased once, and positions are sorted
-  // rather than the strings themselves.
+  // thousands: each name is upper-cased once, and small records are sorted
+  // rather than the strings, most of them told apart by their first bytes.
+  struct Keyed {
+    std::uint64_t head;  // the first 8 bytes of the upper-cased name, big-endian
+    std::uint32_t index;
+  };
   std::vector<std::string> keys;
+  std::vector<Keyed> order;
   keys.reserve(names.size());
-  for (const std::string& n : names) keys.push_back(UpperCopy(n));
-  std::vector<std::uint32_t> order(names.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int by_key = keys[a].compare(keys[b]);
-    return by_key != 0 ? by_key < 0 : names[a] < names[b];
+  order.reserve(names.size());
+  for (const std::string& n : names) {
+    keys.push_back(UpperCopy(n));
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      head = (head << 8) | (i < n.size() ? static_cast<unsigned char>(keys.back()[i]) : 0u);
+    order.push_back({head, static_cast<std::uint32_t>(order.size())});
+  }
+  std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int by_key = keys[a.index].compare(keys[b.index]);
+    return by_key != 0 ? by_key < 0 : names[a.index] < names[b.index];
   });
   std::vector<std::string> out;
   out.reserve(names.size());
-  for (std::uint32_t i : order) out.push_back(std::move(names[i]));
+  for (const Keyed& k : order) out.push_back(std::move(names[k.index]));
   return out;
 }
 

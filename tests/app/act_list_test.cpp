@@ -28,16 +28,19 @@ TEST(FolderLines, PathLevelsFromTheRootThenSubfolders) {
   const int levels[] = {0, 1, 2, 3, 4, 4};
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].Text(), Q(texts[i])) << i;
-    EXPECT_EQ(lines[i].folder, folders[i]) << i;
+    EXPECT_EQ(app::LineFolder(lines, i), folders[i]) << i;
     EXPECT_EQ(lines[i].level, levels[i]) << i;
     EXPECT_EQ(lines[i].path_level, i < 4) << i;
   }
   // A drive root keeps its letter; a path without a trailing separator reads the same.
-  const auto drive = app::FolderLines("C:\\Kelvor_W\\Acts", {});
-  ASSERT_EQ(drive.size(), 3u);
+  const auto drive = app::FolderLines("C:\\Kelvor_W\\Acts", {"5"});
+  ASSERT_EQ(drive.size(), 4u);
   EXPECT_EQ(drive[0].Text(), Q("C:") + QChar(kw::kDirSep));
-  EXPECT_EQ(drive[2].folder,
-            std::string("C:") + kw::kDirSep + "Kelvor_W" + kw::kDirSep + "Acts" + kw::kDirSep);
+  const std::string acts =
+      std::string("C:") + kw::kDirSep + "Kelvor_W" + kw::kDirSep + "Acts" + kw::kDirSep;
+  EXPECT_EQ(app::LineFolder(drive, 2), acts);
+  EXPECT_EQ(app::LineFolder(drive, 3), acts + "5" + kw::kDirSep);
+  EXPECT_EQ(app::LineFolder(drive, 4), "");
 }
 
 // Double-clicks the act list's line that reads `text`.

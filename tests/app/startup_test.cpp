@@ -5,11 +5,13 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
 
+#include "app/act_list.h"
 #include "form_fixture.h"
 
 namespace kw::test {
@@ -63,6 +65,42 @@ TEST_F(FormTest, TheFirstTickStartsOnceAndLeavesASecondClock) {
   form->Timer1Timer();
   EXPECT_EQ(Find<QLineEdit>("EditAO")->text(), Q("АО Другое"));
   EXPECT_EQ(Find<QLabel>("LabelTimeSys")->text(), Q("01.03.2002 09:30:16"));
+}
+
+// Records the areas of a widget that get painted.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  bool Whole() const {
+    for (const QRect& r : rects)
+      if (r.contains(widget_->rect())) return true;
+    return false;
+  }
+  std::vector<QRect> rects;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+};
+
+// A page asking for a new layout repaints what changed, not the whole window
+// under the outer tab set; a real move of the tab bar still repaints it all.
+TEST_F(FormTest, ALayoutChangeOnAPageRepaintsOnlyWhatMoved) {
+  Open();
+  QTest::qWait(50);
+  auto* tabs = Find<QTabWidget>("TN1");
+  PaintLog log(tabs);
+  form->LabelDir->SetPath(Q("/a/much/longer/path/than/before/to/show/"));
+  QTest::qWait(50);
+  EXPECT_FALSE(log.Whole());
+
+  tabs->setTabText(0, Q("Акт-Наряды, с гораздо более длинным заголовком"));
+  ASSERT_TRUE(WaitFor([&] { return log.Whole(); }));
 }
 
 TEST_F(FormTest, CloseSavesTheActAndWritesDefaultsListsAndAbout) {
