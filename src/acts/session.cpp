@@ -1,5 +1,7 @@
 #include "acts/session.h"
 
+#include <chrono>
+
 #include "acts/act_folder.h"
 #include "entry/checks.h"
 #include "output/form.h"
@@ -22,10 +24,13 @@ namespace {
 constexpr std::string_view kSaveFailed = "Ошибка при сохранении Акт-Наряда на диск !!!"_w;
 constexpr std::string_view kDuplicate = "Темнота! Такой номер уже есть !"_w;
 constexpr std::string_view kPrepare = "Подготовьте принтер для печати ..."_w;
-constexpr std::string_view kPage1Gone = "1-я страница : ушла на печать ! После ее печати - нажмите Ok"_w;
+constexpr std::string_view kPage1Gone =
+    "1-я страница : ушла на печать ! После ее печати - нажмите Ok"_w;
 constexpr std::string_view kAllGone = "Весь Акт-Наряд - слинял в принтер !"_w;
 
-std::string S(std::string_view v) { return std::string(v); }
+std::string S(std::string_view v) {
+  return std::string(v);
+}
 
 // A folder name made from a typed number must stay inside the folder it is
 // made in: no "." or ".." level, no empty level, no drive or stream colon.
@@ -62,13 +67,25 @@ Session::Session(std::string program_folder, Dialogs& dialogs)
   current_folder_ = program_folder_;
 }
 
-std::string Session::ActsFolder() const { return program_folder_ + "Acts" + kDirSep; }
-std::string Session::SysFolder() const { return program_folder_ + "!SYS" + kDirSep; }
-std::string Session::SettingsFile() const { return program_folder_ + kSettingsFileName; }
-std::string Session::TemplateFile() const { return SysFolder() + "Blank1.txt"; }
+std::string Session::ActsFolder() const {
+  return program_folder_ + "Acts" + kDirSep;
+}
+std::string Session::SysFolder() const {
+  return program_folder_ + "!SYS" + kDirSep;
+}
+std::string Session::SettingsFile() const {
+  return program_folder_ + kSettingsFileName;
+}
+std::string Session::TemplateFile() const {
+  return SysFolder() + "Blank1.txt";
+}
 
-std::string Session::OpenFolder() const { return NormalizeDirPathCopy(current_folder_); }
-bool Session::IsActOpen() const { return HasActMarker(OpenFolder()); }
+std::string Session::OpenFolder() const {
+  return NormalizeDirPathCopy(current_folder_);
+}
+bool Session::IsActOpen() const {
+  return HasActMarker(OpenFolder());
+}
 
 template <typename F>
 void Session::Guarded(F&& f) {
@@ -87,12 +104,89 @@ void Session::Create() {
   MakePath(SysFolder());
 }
 
+// A file as the read-ahead found it, and what it read.
+struct Session::ReadAheadFiles {
+  struct List {
+    std::string path;
+    FileStamp stamp;
+    std::optional<std::vector<std::string>> lines;
+  };
+  std::string acts_folder;
+  FileStamp acts_stamp;
+  std::vector<std::string> subfolders;
+  std::vector<List> lists;
+};
+
+Session::~Session() = default;
+
+namespace {
+
+// What was read may be used: the file or folder is as it was then, and it
+// had not been changed so shortly before that a later change could hide.
+bool StillValid(const FileStamp& then, const std::string& path) {
+  return !then.recent && SameStamp(then, StampOf(path));
+}
+
+}  // namespace
+
+void Session::ReadAhead() {
+  if (read_ahead_.valid()) return;
+  SetDriveMapFile(SettingsFile());
+  read_ahead_ = std::async(std::launch::async, [acts = ActsFolder(), sys = SysFolder()] {
+    auto files = std::make_unique<ReadAheadFiles>();
+    // Each stamp before its reading: a change in between shows at the check.
+    files->acts_folder = acts;
+    files->acts_stamp = StampOf(acts);
+    files->subfolders = ListSubfolders(acts);
+    for (std::string& path : ListFilesInOrder(sys)) {
+      FileStamp stamp = StampOf(path);
+      auto lines = ReadLinesFile(path);
+      files->lists.push_back({std::move(path), stamp, std::move(lines)});
+    }
+    return files;
+  });
+}
+
+bool Session::ReadAheadFinished() const {
+  return read_ahead_.valid() &&
+         read_ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::unique_ptr<Session::ReadAheadFiles> Session::TakeReadAhead() {
+  if (!read_ahead_.valid()) return nullptr;
+  try {
+    return read_ahead_.get();
+  } catch (const std::exception&) {
+    return nullptr;  // the tick reads everything itself
+  }
+}
+
+std::vector<std::string> Session::Subfolders(const std::string& folder) {
+  if (ahead_ && ahead_->acts_folder == folder && StillValid(ahead_->acts_stamp, folder)) {
+    ahead_->acts_folder.clear();  // taken once
+    return std::move(ahead_->subfolders);
+  }
+  return ListSubfolders(folder);
+}
+
 void Session::Start() {
+  ahead_ = TakeReadAhead();
   SetupGrids(act);
   SetCurrentFolder(ActsFolder());
   defaults = ReadDefaults(SettingsFile());
   Guarded([&] { WriteAoGe(SettingsFile(), defaults); });
-  LoadLists(lists, SysFolder());
+  const std::vector<std::string> files = ListFilesInOrder(SysFolder());
+  const std::vector<RefList*> targets = ListsInOrder(lists);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ReadAheadFiles::List* read =
+        ahead_ && i < ahead_->lists.size() && ahead_->lists[i].path == files[i] ? &ahead_->lists[i]
+                                                                                : nullptr;
+    if (read && StillValid(read->stamp, files[i]))
+      targets[i]->Assign(std::move(read->lines));
+    else
+      targets[i]->Load(files[i]);
+  }
+  ahead_.reset();
 }
 
 void Session::Close() {
@@ -103,7 +197,9 @@ void Session::Close() {
   Guarded([&] { WriteAbout(SettingsFile(), program_folder_); });
 }
 
-void Session::ChangeFolder(const std::string& folder) { SetCurrentFolder(folder); }
+void Session::ChangeFolder(const std::string& folder) {
+  SetCurrentFolder(folder);
+}
 
 void Session::SetCurrentFolder(const std::string& folder) {
   current_folder_ = folder;
@@ -221,8 +317,8 @@ void Session::ExportAct() {
       return;
     }
     const std::string current = TrimCopy(act.num_act);
-    auto number = dialogs_.Input(S("Экспорт Акта N "_w) + current, S("Введите НОВЫЙ номер"_w),
-                                 current);
+    auto number =
+        dialogs_.Input(S("Экспорт Акта N "_w) + current, S("Введите НОВЫЙ номер"_w), current);
     if (!number) return;
     std::string typed = TrimCopy(*number);
     if (typed.empty()) return;
@@ -304,8 +400,12 @@ bool Session::TableKey(int table, int key, int row) {
   return true;
 }
 
-bool Session::GisKey(int key, int row) { return TableKey(kGis, key, row); }
-bool Session::PvrKey(int key, int row) { return TableKey(kPvr, key, row); }
+bool Session::GisKey(int key, int row) {
+  return TableKey(kGis, key, row);
+}
+bool Session::PvrKey(int key, int row) {
+  return TableKey(kPvr, key, row);
+}
 
 void Session::Compose() {
   Guarded([&] {

@@ -8,8 +8,11 @@
 #pragma once
 
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "acts/act_content.h"
 #include "acts/program_settings.h"
@@ -22,6 +25,7 @@ class Session {
  public:
   // `program_folder` ends in the separator.
   Session(std::string program_folder, Dialogs& dialogs);
+  ~Session();
 
   // Paths of the program's files.
   const std::string& program_folder() const { return program_folder_; }
@@ -47,6 +51,14 @@ class Session {
   // Start-up: folders at creation, the rest on the first timer tick.
   void Create();
   void Start();
+  // Reads the six lists and lists the Acts folder on another thread while the
+  // window is being built. Start takes what was read for each file and
+  // folder that has not changed since, and reads the others itself.
+  void ReadAhead();
+  // The read-ahead has finished its reading (false when none was started).
+  bool ReadAheadFinished() const;
+  // Subfolders of `folder` for the act list, sorted as ListSubfolders sorts.
+  std::vector<std::string> Subfolders(const std::string& folder);
   // The window closes: save, defaults, the four lists, section ABOUT.
   void Close();
 
@@ -107,10 +119,18 @@ class Session {
   };
   std::optional<NewFolder> AskNewActFolder();
 
+  struct ReadAheadFiles;
+  // The read-ahead's result, waited for; nullopt when there was none.
+  std::unique_ptr<ReadAheadFiles> TakeReadAhead();
+
   std::string program_folder_;
   Dialogs& dialogs_;
   std::string current_folder_;
   std::string last_error_;
+  // What Start may still take from the read-ahead.
+  std::unique_ptr<ReadAheadFiles> ahead_;
+  // Last, so it is waited for before anything it could outlive.
+  std::future<std::unique_ptr<ReadAheadFiles>> read_ahead_;
 };
 
 // Key codes the tables react to.

@@ -138,6 +138,8 @@ TForm1::TForm1(std::string program_folder, kw::Dialogs& dialogs, kw::app::PagePr
       dialogs_(dialogs),
       printer_(printer),
       fonts_(fonts) {
+  // The lists and the register are read meanwhile, for the first tick.
+  session_.ReadAhead();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(U8("Акт-Наряды (заполнение и печать)"));
   setWindowIcon(kw::app::MakeIcon(Glyph::kProgram));
@@ -765,7 +767,7 @@ void TForm1::RefreshFromAct() {
 
 void TForm1::RefreshActList() {
   const std::string& folder = session_.current_folder();
-  act_list_model_->SetLines(kw::app::FolderLines(folder, kw::ListSubfolders(folder)));
+  act_list_model_->SetLines(kw::app::FolderLines(folder, session_.Subfolders(folder)));
   const int row = act_list_model_->CurrentFolderRow();
   if (row >= 0) {
     const QModelIndex index = act_list_model_->index(row);

@@ -52,7 +52,10 @@ const CharSet& EqualsSet() {
 RefList::RefList(std::vector<std::string> entries) : entries_(std::move(entries)) {}
 
 bool RefList::Load(std::string_view path) {
-  auto lines = ReadLinesFile(path);
+  return Assign(ReadLinesFile(path));
+}
+
+bool RefList::Assign(std::optional<std::vector<std::string>> lines) {
   if (lines) {
     entries_ = std::move(*lines);
   } else {
@@ -62,7 +65,9 @@ bool RefList::Load(std::string_view path) {
   return lines.has_value();
 }
 
-void RefList::Save(std::string_view path) const { WriteLinesFile(path, entries_); }
+void RefList::Save(std::string_view path) const {
+  WriteLinesFile(path, entries_);
+}
 
 std::string RefList::TextAt(int i) const {
   if (i < 0 || i >= size()) return {};
@@ -133,11 +138,21 @@ const char* ListFileName(ListKind kind) {
   return "LSP.txt";
 }
 
-void LoadLists(Lists& lists, const std::string& sys_folder) {
-  lists.gis.Load(sys_folder + "LGIS.txt");
-  lists.pvr.Load(sys_folder + "LPVR.txt");
+std::vector<RefList*> ListsInOrder(Lists& lists) {
+  return {&lists.gis, &lists.pvr, &lists.zak, &lists.mesto, &lists.task, &lists.sp};
+}
+
+std::vector<std::string> ListFilesInOrder(const std::string& sys_folder) {
+  std::vector<std::string> files = {sys_folder + "LGIS.txt", sys_folder + "LPVR.txt"};
   for (ListKind kind : {ListKind::kZak, ListKind::kMesto, ListKind::kTask, ListKind::kSp})
-    ListOf(lists, kind).Load(sys_folder + ListFileName(kind));
+    files.push_back(sys_folder + ListFileName(kind));
+  return files;
+}
+
+void LoadLists(Lists& lists, const std::string& sys_folder) {
+  const std::vector<std::string> files = ListFilesInOrder(sys_folder);
+  const std::vector<RefList*> targets = ListsInOrder(lists);
+  for (std::size_t i = 0; i < files.size(); ++i) targets[i]->Load(files[i]);
 }
 
 void SaveEditableLists(const Lists& lists, const std::string& sys_folder) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +21,8 @@ class RefList {
 
   // Replaces the entries with the file's lines; a missing file gives an empty list (false).
   bool Load(std::string_view path);
+  // The same with lines already read (nullopt: the file was missing).
+  bool Assign(std::optional<std::vector<std::string>> lines);
   // Every entry followed by CR LF; throws IoError.
   void Save(std::string_view path) const;
 
@@ -68,7 +71,10 @@ enum class ListKind { kZak, kMesto, kTask, kSp };
 RefList& ListOf(Lists& lists, ListKind kind);
 const char* ListFileName(ListKind kind);  // "LZak.txt" ...
 
-// Loads the six lists from `sys_folder` in the start-up order (GIS, PVR, Zak, Mesto, Task, SP).
+// The six lists in the start-up order (GIS, PVR, Zak, Mesto, Task, SP), and their files.
+std::vector<RefList*> ListsInOrder(Lists& lists);
+std::vector<std::string> ListFilesInOrder(const std::string& sys_folder);
+// Loads the six lists from `sys_folder` in that order.
 void LoadLists(Lists& lists, const std::string& sys_folder);
 // Writes the four editable lists back (Zak, Mesto, Task, SP); throws IoError.
 void SaveEditableLists(const Lists& lists, const std::string& sys_folder);

@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 #endif
 
 #include "util/cp1251_table.h"
@@ -199,6 +201,13 @@ std::vector<DirEntry> ListMatching(const std::string& folder, const std::string&
 
 }  // namespace
 
+// FAT keeps modification times in 2-second steps.
+constexpr std::int64_t kRecentNs = 2'000'000'000;
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+  return a.exists == b.exists && a.size == b.size && a.modified_ns == b.modified_ns;
+}
+
 void SetWriteFaultForTesting(std::function<bool(std::string_view)> hook) {
   std::lock_guard<std::mutex> lock(g_fault_mutex);
   g_write_fault = std::move(hook);
@@ -214,6 +223,20 @@ bool FileExists(std::string_view path) {
 bool DirExists(std::string_view path) {
   struct stat st;
   return StatNative(path, st) && S_ISDIR(st.st_mode);
+}
+
+FileStamp StampOf(std::string_view path) {
+  FileStamp stamp;
+  struct stat st;
+  if (!StatNative(path, st)) return stamp;
+  stamp.exists = true;
+  stamp.size = static_cast<std::int64_t>(st.st_size);
+  stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  stamp.recent = now_ns - stamp.modified_ns < kRecentNs;
+  return stamp;
 }
 
 void WriteFileAtomic(std::string_view path, std::string_view bytes) {
@@ -324,6 +347,24 @@ bool FileExists(std::string_view path) {
 bool DirExists(std::string_view path) {
   DWORD a = Attributes(path);
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+FileStamp StampOf(std::string_view path) {
+  FileStamp stamp;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) return stamp;
+  auto ticks = [](FILETIME t) {
+    return (static_cast<std::int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  // FILETIME counts 100 ns steps from 1601.
+  constexpr std::int64_t kFrom1601 = 116444736000000000;
+  stamp.exists = true;
+  stamp.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  stamp.modified_ns = (ticks(data.ftLastWriteTime) - kFrom1601) * 100;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  stamp.recent = (ticks(now) - kFrom1601) * 100 - stamp.modified_ns < kRecentNs;
+  return stamp;
 }
 
 void WriteFileAtomic(std::string_view path, std::string_view bytes) {

@@ -3,6 +3,7 @@
 // over the old one, so a crash leaves the old file or the new, never a torn one.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -22,6 +23,19 @@ class IoError : public std::runtime_error {
 
 bool FileExists(std::string_view path);
 bool DirExists(std::string_view path);
+
+// What a file or folder looked like, to tell later whether it has changed.
+struct FileStamp {
+  bool exists = false;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;  // since 1970
+  // Modified so shortly before the stamp was taken that a change right after
+  // could carry the same time (file systems count time in steps up to 2 s).
+  bool recent = false;
+};
+FileStamp StampOf(std::string_view path);
+// Both stamps show the same file: existence, size and modification time.
+bool SameStamp(const FileStamp& a, const FileStamp& b);
 
 // The whole file, or nullopt when it is missing or unreadable.
 std::optional<std::string> ReadFileBytes(std::string_view path);

@@ -1,0 +1,118 @@
+// The lists and the register read while the window is built: taken by the
+// first tick only when nothing changed since.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "acts/session.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "util/files.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class ReadAheadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(FsPath(dir.path("Acts/")));
+    fs::create_directories(FsPath(dir.path("!SYS/")));
+    for (const char* act : {"B", "a"}) fs::create_directories(FsPath(dir.path("Acts/") + act));
+    Write("LGIS.txt", "1=Gamma\r\n2=Neutron\r\n");
+    Write("LZak.txt", "OLD\r\n");
+    // Written long ago: a read-ahead of such files may be trusted.
+    Age(dir.path("!SYS/LGIS.txt"), 100s);
+    Age(dir.path("!SYS/LZak.txt"), 100s);
+    Age(dir.path("Acts/"), 100s);
+  }
+
+  void Write(const char* list, const std::string& text) {
+    WriteAll(dir.path("!SYS/") + list, text);
+  }
+  static void Age(const std::string& path, std::chrono::seconds by) {
+    std::error_code ec;
+    fs::last_write_time(FsPath(path), fs::file_time_type::clock::now() - by, ec);
+    ASSERT_FALSE(ec) << path << ": " << ec.message();
+  }
+  void WaitForReadAhead() {
+    for (int i = 0; i < 500 && !session.ReadAheadFinished(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(session.ReadAheadFinished());
+  }
+  // The act list's subfolders as the window asks for them at the first tick.
+  void StartAndListActs() {
+    session.on_folder_changed = [this] { acts = session.Subfolders(session.current_folder()); };
+    session.Create();
+    session.Start();
+  }
+
+  TempDir dir;
+  ScriptedDialogs dialogs;
+  Session session{dir.path(), dialogs};
+  std::vector<std::string> acts;
+};
+
+TEST_F(ReadAheadTest, UnchangedFilesAreTakenAsRead) {
+  session.ReadAhead();
+  WaitForReadAhead();
+  // A change the stamps cannot show (same size, same time) proves the tick
+  // took what was read ahead rather than reading again.
+  const auto stamp = fs::last_write_time(FsPath(dir.path("!SYS/LZak.txt")));
+  Write("LZak.txt", "NEW\r\n");
+  fs::last_write_time(FsPath(dir.path("!SYS/LZak.txt")), stamp);
+
+  StartAndListActs();
+  EXPECT_EQ(session.lists.zak.entries(), std::vector<std::string>{"OLD"});
+  EXPECT_EQ(session.lists.gis.size(), 2);
+  EXPECT_TRUE(session.lists.pvr.empty());  // no file
+  EXPECT_EQ(acts, (std::vector<std::string>{"a", "B"}));
+  // Later listings read the folder anew.
+  fs::create_directories(FsPath(dir.path("Acts/C")));
+  EXPECT_EQ(session.Subfolders(session.ActsFolder()).size(), 3u);
+}
+
+TEST_F(ReadAheadTest, ChangesMadeMeanwhileAreReadAgain) {
+  session.ReadAhead();
+  WaitForReadAhead();
+  Write("LZak.txt", "NEWER\r\n");
+  Age(dir.path("!SYS/LZak.txt"), 50s);
+  Write("LPVR.txt", "7=Charge\r\n");  // appeared, and only just written
+  std::error_code ec;
+  fs::remove(FsPath(dir.path("!SYS/LGIS.txt")), ec);
+  fs::create_directories(FsPath(dir.path("Acts/C")));
+  Age(dir.path("Acts/"), 50s);
+
+  StartAndListActs();
+  EXPECT_EQ(session.lists.zak.entries(), std::vector<std::string>{"NEWER"});
+  EXPECT_EQ(session.lists.pvr.entries(), std::vector<std::string>{"7=Charge"});
+  EXPECT_TRUE(session.lists.gis.empty());
+  EXPECT_EQ(acts, (std::vector<std::string>{"a", "B", "C"}));
+}
+
+TEST_F(ReadAheadTest, FilesChangedJustBeforeAreNotTrusted) {
+  // Changed within the file system's time step before the read-ahead: a
+  // further change could keep the same time, so the tick reads again.
+  Write("LZak.txt", "ONE\r\n");
+  session.ReadAhead();
+  WaitForReadAhead();
+  const auto stamp = fs::last_write_time(FsPath(dir.path("!SYS/LZak.txt")));
+  Write("LZak.txt", "TWO\r\n");
+  fs::last_write_time(FsPath(dir.path("!SYS/LZak.txt")), stamp);
+
+  StartAndListActs();
+  EXPECT_EQ(session.lists.zak.entries(), std::vector<std::string>{"TWO"});
+}
+
+TEST_F(ReadAheadTest, StartWithoutReadAheadReadsEverything) {
+  StartAndListActs();
+  EXPECT_EQ(session.lists.zak.entries(), std::vector<std::string>{"OLD"});
+  EXPECT_EQ(acts, (std::vector<std::string>{"a", "B"}));
+  EXPECT_FALSE(session.ReadAheadFinished());
+}
+
+}  // namespace
+}  // namespace kw::test
