@@ -154,7 +154,6 @@ TForm1::TForm1(std::string program_folder, kw::Dialogs& dialogs, kw::app::PagePr
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-  AboutBox = new TAboutBox(this);
 
   session_.on_folder_changed = [this] { ListActsChange(); };
   FormCreate();
@@ -830,6 +829,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::SpeedButton1Click() {
+  // Made at its first showing: most runs never open it.
+  if (!AboutBox) AboutBox = new TAboutBox(this);
   AboutBox->SetVersion(U8("Версия 1.02  (31.07.2002)"));
   AboutBox->exec();
   activateWindow();  // where no window manager hands the activation back

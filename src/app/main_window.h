@@ -103,7 +103,7 @@ class TForm1 : public QWidget {
   QPushButton* BitBtn12;
   QPushButton* BitBtn13;
   QTimer* Timer1;
-  TAboutBox* AboutBox;
+  TAboutBox* AboutBox = nullptr;  // made when first shown
 
  public slots:
   void FormCreate();

@@ -114,15 +114,16 @@ TEST_F(FormTest, StatusBarButtonsShowTheAboutBoxAndThePlaceholder) {
   QTest::mouseClick(Find<QWidget>("SpeedButton2"), Qt::LeftButton);
   EXPECT_EQ(LastMessage(), W("В этой версии это еще НЕ готово"));
 
-  auto* about = form->findChild<TAboutBox*>("AboutBox");
-  ASSERT_NE(about, nullptr);
+  TAboutBox* about = nullptr;
   bool seen = false;
-  QTimer::singleShot(0, about, [&] {
-    seen = about->isVisible();
-    about->accept();
+  QTimer::singleShot(0, form.get(), [&] {
+    about = form->findChild<TAboutBox*>("AboutBox");
+    seen = about && about->isVisible();
+    if (about) about->accept();
   });
   form->SpeedButton1Click();
   EXPECT_TRUE(seen);
+  ASSERT_NE(about, nullptr);
   EXPECT_EQ(about->windowTitle(), Q("About"));
   EXPECT_EQ(about->size(), QSize(298, 301));
   EXPECT_EQ(about->Version->text(), Q("Версия 1.02  (31.07.2002)"));
