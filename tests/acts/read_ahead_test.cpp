@@ -2,7 +2,19 @@
 // first tick only when nothing changed since.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 #include <chrono>
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -26,18 +38,35 @@ class ReadAheadTest : public ::testing::Test {
     Write("LGIS.txt", "1=Gamma\r\n2=Neutron\r\n");
     Write("LZak.txt", "OLD\r\n");
     // Written long ago: a read-ahead of such files may be trusted.
-    Age(dir.path("!SYS/LGIS.txt"), 100s);
-    Age(dir.path("!SYS/LZak.txt"), 100s);
-    Age(dir.path("Acts/"), 100s);
+    for (const char* path : {"!SYS/LGIS.txt", "!SYS/LZak.txt", "Acts/"})
+      SetModified(dir.path(path), kLongAgo);
   }
 
   void Write(const char* list, const std::string& text) {
     WriteAll(dir.path("!SYS/") + list, text);
   }
+  // Sets a file's or folder's modification time to `seconds` after 1970.
+  static void SetModified(const std::string& path, std::int64_t seconds) {
+#ifdef _WIN32
+    // The library cannot set a folder's time here, nor keep a file's exactly; the system can.
+    HANDLE h = CreateFileW(FsPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    ULARGE_INTEGER t;
+    t.QuadPart = static_cast<ULONGLONG>(seconds) * 10000000 + 116444736000000000ULL;
+    FILETIME then{t.LowPart, t.HighPart};
+    const bool set = SetFileTime(h, nullptr, nullptr, &then);
+    CloseHandle(h);
+    ASSERT_TRUE(set) << path;
+#else
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, FsPath(path).c_str(), times, 0), 0) << path;
+#endif
+  }
+  // Sets it `by` into the past.
   static void Age(const std::string& path, std::chrono::seconds by) {
-    std::error_code ec;
-    fs::last_write_time(FsPath(path), fs::file_time_type::clock::now() - by, ec);
-    ASSERT_FALSE(ec) << path << ": " << ec.message();
+    SetModified(path, static_cast<std::int64_t>(std::time(nullptr)) - by.count());
   }
   void WaitForReadAhead() {
     for (int i = 0; i < 500 && !session.ReadAheadFinished(); ++i) std::this_thread::sleep_for(10ms);
@@ -50,6 +79,8 @@ class ReadAheadTest : public ::testing::Test {
     session.Start();
   }
 
+  static constexpr std::int64_t kLongAgo = 1600000000;  // September 2020
+  std::int64_t just_now_ = 0;                           // set by the test that needs it
   TempDir dir;
   ScriptedDialogs dialogs;
   Session session{dir.path(), dialogs};
@@ -61,9 +92,8 @@ TEST_F(ReadAheadTest, UnchangedFilesAreTakenAsRead) {
   WaitForReadAhead();
   // A change the stamps cannot show (same size, same time) proves the tick
   // took what was read ahead rather than reading again.
-  const auto stamp = fs::last_write_time(FsPath(dir.path("!SYS/LZak.txt")));
   Write("LZak.txt", "NEW\r\n");
-  fs::last_write_time(FsPath(dir.path("!SYS/LZak.txt")), stamp);
+  SetModified(dir.path("!SYS/LZak.txt"), kLongAgo);
 
   StartAndListActs();
   EXPECT_EQ(session.lists.zak.entries(), std::vector<std::string>{"OLD"});
@@ -97,11 +127,12 @@ TEST_F(ReadAheadTest, FilesChangedJustBeforeAreNotTrusted) {
   // Changed within the file system's time step before the read-ahead: a
   // further change could keep the same time, so the tick reads again.
   Write("LZak.txt", "ONE\r\n");
+  just_now_ = static_cast<std::int64_t>(std::time(nullptr));
+  SetModified(dir.path("!SYS/LZak.txt"), just_now_);
   session.ReadAhead();
   WaitForReadAhead();
-  const auto stamp = fs::last_write_time(FsPath(dir.path("!SYS/LZak.txt")));
   Write("LZak.txt", "TWO\r\n");
-  fs::last_write_time(FsPath(dir.path("!SYS/LZak.txt")), stamp);
+  SetModified(dir.path("!SYS/LZak.txt"), just_now_);
 
   StartAndListActs();
   EXPECT_EQ(session.lists.zak.entries(), std::vector<std::string>{"TWO"});

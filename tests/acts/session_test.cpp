@@ -43,9 +43,10 @@ TEST_F(StartCloseTest, CloseSavesTheActThenDefaultsListsAndAbout) {
   EXPECT_EQ(IniReadString(act + "ThisAct.ini", "COMMON", "NumSkv", ""), "77");
   const std::string ini = ReadAll(dir.path() + "Kelvor_W.ini");
   EXPECT_NE(ini.find(W("NumParty=5\r\nNameParty=Орлов\r\n")), std::string::npos) << U(ini);
-  EXPECT_NE(ini.find(W("[ABOUT]\r\nAbout=Ввод и печать Акт-Нарядов (для начальников геоф.партий)\r\n"
-                       "Program=Kelvor_W.exe\r\nVersion=1.02  (31.07.2002)\r\n")),
-            std::string::npos);
+  EXPECT_NE(
+      ini.find(W("[ABOUT]\r\nAbout=Ввод и печать Акт-Нарядов (для начальников геоф.партий)\r\n"
+                 "Program=Kelvor_W.exe\r\nVersion=1.02  (31.07.2002)\r\n")),
+      std::string::npos);
   EXPECT_NE(ini.find("Dir=" + dir.path() + "\r\nLastQuit=17.12.2026 23:20:30\r\n"),
             std::string::npos);
   EXPECT_EQ(ReadAll(dir.path() + "!SYS/LZak.txt"), W("НГДУ ЮГ\r\n"));
@@ -143,12 +144,15 @@ class RelayTest : public OutputCommandsTest {
     const std::string helper = ExecutableFolder() + "kw_test_helper.exe";
     ASSERT_TRUE(CopyFileW(WidePath(helper).c_str(), WidePath(relay + "Tyvrel.exe").c_str(), TRUE));
 #else
-    WriteAll(relay + "Tyvrel.exe", "#!/bin/sh\nprintf '%s|[%s]\\n' \"$PWD\" \"$*\" >> \"$PWD/calls.log\"\n");
+    WriteAll(relay + "Tyvrel.exe",
+             "#!/bin/sh\nprintf '%s|[%s]\\n' \"$PWD\" \"$*\" >> \"$PWD/calls.log\"\n");
     fs::permissions(relay + "Tyvrel.exe", fs::perms::owner_all);
 #endif
   }
   // The relay's folder as the program keeps it once chosen.
-  std::string ChosenRelay() const { return AsOpened(relay); }
+  std::string ChosenRelay() const {
+    return AsOpened(relay);
+  }
   std::string relay;
 };
 
@@ -173,9 +177,10 @@ TEST_F(RelayTest, StartsTheRelayOncePerPageInItsFolder) {
   ASSERT_EQ(dialogs.Messages().back(), W("Весь Акт-Наряд - слинял в принтер !"));
   EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "DirTermOut", ""), ChosenRelay());
   EXPECT_EQ(CurrentDir(), dir.path());  // the program folder again
-  // The relay runs detached; give it a moment to write its log.
+  // The relay runs detached; give it time to write its log (Wine starts programs slowly under
+  // load).
   std::string log;
-  for (int i = 0; i < 100 && std::count(log.begin(), log.end(), '\n') < 2; ++i) {
+  for (int i = 0; i < 500 && std::count(log.begin(), log.end(), '\n') < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     log = ReadAll(relay + "calls.log");
   }
@@ -198,7 +203,7 @@ TEST_F(RelayTest, CancelAfterPageOneStartsOnlyPageOne) {
   session.RelayPrint();
   EXPECT_EQ(CurrentDir(), dir.path());
   std::string log;
-  for (int i = 0; i < 50 && log.empty(); ++i) {
+  for (int i = 0; i < 500 && log.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     log = ReadAll(relay + "calls.log");
   }
