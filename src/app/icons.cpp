@@ -157,14 +157,10 @@ void Draw(QPainter& p, Glyph glyph) {
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(30, 90, 200));
       p.drawEllipse(QRectF(2, 2, 16, 16));
-      p.setPen(Qt::white);
-      {
-        QFont f(QStringLiteral("Serif"));
-        f.setPixelSize(13);
-        f.setBold(true);
-        p.setFont(f);
-      }
-      p.drawText(QRectF(2, 2, 16, 16), Qt::AlignCenter, QStringLiteral("i"));
+      // The "i" drawn, not written: a font for one letter would be loaded at start.
+      p.setBrush(Qt::white);
+      p.drawEllipse(QRectF(8.6, 4.6, 2.8, 2.8));
+      p.drawRoundedRect(QRectF(8.8, 8.6, 2.4, 7), 0.8, 0.8);
       break;
     case Glyph::kProgram:
       Sheet(p, QRectF(3.5, 2.5, 13, 15), QColor(255, 250, 230));
