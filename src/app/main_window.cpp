@@ -21,12 +21,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <tuple>
 
 #include "app/about_box.h"
 #include "app/act_grid.h"
 #include "app/act_list.h"
 #include "app/font_chooser.h"
 #include "app/icons.h"
+#include "app/lazy_page.h"
 #include "app/list_model.h"
 #include "app/page_memo.h"
 #include "app/page_printer.h"
@@ -44,6 +46,7 @@ using kw::app::W;
 
 namespace {
 
+const char* const kRowsHint = "Строки: F5-добавить, Ins-вставить, F8-удалить";
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr std::int32_t kWindowTextColor = -16777208;  // clWindowText
 
@@ -124,7 +127,9 @@ QWidget* MakeBar(QHBoxLayout*& layout) {
   return bar;
 }
 
+// A field on a page not made yet has nothing to show.
 void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
+  if (!edit) return;
   const QString shown = ToQt(text);
   if (edit->text() != shown) edit->setText(shown);
 }
@@ -154,7 +159,6 @@ TForm1::TForm1(std::string program_folder, kw::Dialogs& dialogs, kw::app::PagePr
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-
   session_.on_folder_changed = [this] { ListActsChange(); };
   FormCreate();
 }
@@ -166,7 +170,8 @@ TForm1::~TForm1() {
 
 // ---------------------------------------------------------------- layout
 
-QPushButton* TForm1::MakeBitBtn(const char* name, const char* hint, int glyph) {
+QPushButton* TForm1::MakeBitBtn(const char* name, const char* hint, int glyph,
+                                void (TForm1::*handler)()) {
   auto* b = new QPushButton;
   b->setObjectName(QString::fromLatin1(name));
   b->setToolTip(U8(hint));
@@ -176,7 +181,28 @@ QPushButton* TForm1::MakeBitBtn(const char* name, const char* hint, int glyph) {
   // The button takes the focus when pressed, so the field being left saves
   // before the button's command runs.
   b->setFocusPolicy(Qt::StrongFocus);
+  connect(b, &QPushButton::clicked, this, handler);
   return b;
+}
+
+kw::app::LazyPage* TForm1::Lazy(std::function<QWidget*()> build) {
+  auto* page = new kw::app::LazyPage([this, build = std::move(build)] {
+    QWidget* content = build();
+    RefreshFromAct();
+    return content;
+  });
+  lazy_pages_.push_back(page);
+  return page;
+}
+
+void TForm1::EnsurePages() {
+  for (kw::app::LazyPage* page : lazy_pages_) page->Ensure();
+}
+
+void TForm1::BindText(QLineEdit* edit, std::string* value) {
+  connect(edit, &QLineEdit::textChanged, this, [this, value](const QString& text) {
+    if (!refreshing_) *value = ToCp1251(text);
+  });
 }
 
 QLineEdit* TForm1::MakeEdit(const char* name, int width, const char* hint) {
@@ -225,7 +251,7 @@ void TForm1::BuildWindow() {
   TN1 = new TabPages;
   TN1->setObjectName(QStringLiteral("TN1"));
   TN1->addTab(BuildActsPage(), U8("Акт-Наряды"));
-  TN1->addTab(BuildSettingsPage(), U8("Настройка"));
+  TN1->addTab(Lazy([this] { return BuildSettingsPage(); }), U8("Настройка"));
   layout->addWidget(TN1, 1);
 
   Panel1 = new QFrame;
@@ -257,18 +283,6 @@ void TForm1::BuildWindow() {
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
-
-  const std::pair<QPushButton*, void (TForm1::*)()> buttons[] = {
-      {BitBtn1, &TForm1::BitBtn1Click},   {BitBtn2, &TForm1::BitBtn2Click},
-      {BitBtn3, &TForm1::BitBtn3Click},   {BitBtn4, &TForm1::BitBtn4Click},
-      {BitBtn5, &TForm1::BitBtn5Click},   {BitBtn6, &TForm1::BitBtn6Click},
-      {BitBtn7, &TForm1::BitBtn7Click},   {BitBtn8, &TForm1::BitBtn8Click},
-      {BitBtn9, &TForm1::BitBtn9Click},   {BitBtn10, &TForm1::BitBtn10Click},
-      {BitBtn11, &TForm1::BitBtn11Click}, {BitBtn12, &TForm1::BitBtn12Click},
-      {BitBtn13, &TForm1::BitBtn13Click},
-  };
-  for (const auto& [button, handler] : buttons)
-    connect(button, &QPushButton::clicked, this, handler);
 }
 
 QWidget* TForm1::BuildActsPage() {
@@ -277,7 +291,8 @@ QWidget* TForm1::BuildActsPage() {
   TN2 = new TabPages;
   TN2->setObjectName(QStringLiteral("TN2"));
   TN2->addTab(BuildEntryPage(), U8("Ввод данных"));
-  TN2->addTab(BuildPrintPage(), U8("Печать"));
+  print_page_ = Lazy([this] { return BuildPrintPage(); });
+  TN2->addTab(print_page_, U8("Печать"));
   splitter->addWidget(TN2);
 
   auto* box = new QGroupBox(U8("Список Акт-Нарядов : "));
@@ -356,11 +371,13 @@ QWidget* TForm1::BuildEntryPage() {
 
   QHBoxLayout* bar_layout = nullptr;
   QWidget* bar = MakeBar(bar_layout);
-  BitBtn1 = MakeBitBtn("BitBtn1", "Новый Акт-Наряд", int(Glyph::kNewAct));
-  BitBtn3 = MakeBitBtn("BitBtn3", "Копировать (в новый Акт-Наряд)", int(Glyph::kCopyAct));
-  BitBtn5 = MakeBitBtn("BitBtn5", "Сохранить на диск", int(Glyph::kSave));
-  BitBtn13 = MakeBitBtn("BitBtn13", "Экспорт Акт-Наряда", int(Glyph::kExport));
-  BitBtn2 = MakeBitBtn("BitBtn2", "Удалить Акт-Наряд", int(Glyph::kDelete));
+  BitBtn1 = MakeBitBtn("BitBtn1", "Новый Акт-Наряд", int(Glyph::kNewAct), &TForm1::BitBtn1Click);
+  BitBtn3 = MakeBitBtn("BitBtn3", "Копировать (в новый Акт-Наряд)", int(Glyph::kCopyAct),
+                       &TForm1::BitBtn3Click);
+  BitBtn5 = MakeBitBtn("BitBtn5", "Сохранить на диск", int(Glyph::kSave), &TForm1::BitBtn5Click);
+  BitBtn13 =
+      MakeBitBtn("BitBtn13", "Экспорт Акт-Наряда", int(Glyph::kExport), &TForm1::BitBtn13Click);
+  BitBtn2 = MakeBitBtn("BitBtn2", "Удалить Акт-Наряд", int(Glyph::kDelete), &TForm1::BitBtn2Click);
   for (QWidget* b : {BitBtn1, BitBtn3, BitBtn5, BitBtn13}) bar_layout->addWidget(b);
   bar_layout->addSpacing(16);
   bar_layout->addWidget(BitBtn2);
@@ -396,75 +413,112 @@ QWidget* TForm1::BuildEntryPage() {
   stages->setSizes({260, 197, 400});
   TN3->addTab(stages, U8("Этапы/Условия"));
 
+  // The other pages are made when first opened.
+  TN3->addTab(Lazy([this] { return BuildEquipmentPage(); }), U8("Оборудование"));
+  TN3->addTab(Lazy([this] { return BuildCrewPage(); }), U8("Списочный состав"));
+  TN3->addTab(Lazy([this] { return BuildGisPage(); }), U8("ГИС и всп.работы"));
+  TN3->addTab(Lazy([this] { return BuildPvrPage(); }), U8("ПВР"));
+  TN3->addTab(Lazy([this] { return BuildExtraPage(); }), U8("Дополнительно"));
+
+  splitter->addWidget(TN3);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({127, 400});
+  layout->addWidget(splitter, 1);
+  return page;
+}
+
+QWidget* TForm1::BuildEquipmentPage() {
   SG4 = MakeGrid("SG4", kw::kEquipment, nullptr);
   SG5 = MakeGrid("SG5", kw::kInstruments, nullptr);
+  BindGrid(SG4, [this] { SG4Exit(); });
+  BindGrid(SG5, [this] { SG5Exit(); });
   auto* equipment = MakeSplitter(Qt::Vertical, nullptr);
   equipment->addWidget(MakeGroup("Оборудование:", SG4));
   equipment->addWidget(MakeGroup("Скважинные приборы : ", SG5));
   equipment->setStretchFactor(1, 1);
   equipment->setSizes({97, 300});
-  TN3->addTab(equipment, U8("Оборудование"));
+  return equipment;
+}
 
+QWidget* TForm1::BuildCrewPage() {
   auto* crew = new QWidget;
   auto* crew_layout = new QVBoxLayout(crew);
   crew_layout->setContentsMargins(0, 0, 0, 0);
   crew_layout->setSpacing(0);
   QHBoxLayout* crew_bar_layout = nullptr;
   QWidget* crew_bar = MakeBar(crew_bar_layout);
-  BitBtn4 = MakeBitBtn("BitBtn4", "Редактировать должность", int(Glyph::kEditPosition));
-  BitBtn6 =
-      MakeBitBtn("BitBtn6", "Заполнить ВСЕМ часы, как в текущей строке", int(Glyph::kFillHours));
+  BitBtn4 = MakeBitBtn("BitBtn4", "Редактировать должность", int(Glyph::kEditPosition),
+                       &TForm1::BitBtn4Click);
+  BitBtn6 = MakeBitBtn("BitBtn6", "Заполнить ВСЕМ часы, как в текущей строке",
+                       int(Glyph::kFillHours), &TForm1::BitBtn6Click);
   crew_bar_layout->addWidget(BitBtn4);
   crew_bar_layout->addWidget(BitBtn6);
   crew_bar_layout->addStretch(1);
   SG3 = MakeGrid("SG3", kw::kCrew, nullptr);
+  BindGrid(SG3, [this] { SG1Exit(); });
   crew_layout->addWidget(crew_bar);
   crew_layout->addWidget(SG3, 1);
-  TN3->addTab(crew, U8("Списочный состав"));
+  return crew;
+}
 
-  const char* const rows_hint = "Строки: F5-добавить, Ins-вставить, F8-удалить";
-  auto* gis = new QWidget;
-  auto* gis_layout = new QVBoxLayout(gis);
-  gis_layout->setContentsMargins(0, 0, 0, 0);
-  gis_layout->setSpacing(0);
-  QHBoxLayout* gis_bar_layout = nullptr;
-  QWidget* gis_bar = MakeBar(gis_bar_layout);
+// The GIS and PVR pages: a list to pick from above a table of rows.
+QWidget* TForm1::BuildListAndTable(QComboBox* list, kw::app::ActGrid* table) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  QHBoxLayout* bar_layout = nullptr;
+  QWidget* bar = MakeBar(bar_layout);
+  bar_layout->addWidget(list);
+  bar_layout->addStretch(1);
+  layout->addWidget(bar);
+  layout->addWidget(table, 1);
+  return page;
+}
+
+QWidget* TForm1::BuildGisPage() {
   CB_GIS = MakeList("CB_GIS", 441, nullptr);
-  gis_bar_layout->addWidget(CB_GIS);
-  gis_bar_layout->addStretch(1);
-  SG6 = MakeGrid("SG6", kw::kGis, rows_hint);
-  gis_layout->addWidget(gis_bar);
-  gis_layout->addWidget(SG6, 1);
-  TN3->addTab(gis, U8("ГИС и всп.работы"));
+  SG6 = MakeGrid("SG6", kw::kGis, kRowsHint);
+  BindGrid(SG6, [this] { SG6Exit(); });
+  SG6->on_key_up = [this](int vk) { return SG6KeyUp(vk); };
+  // A pick is every choice the user makes, the same entry again included;
+  // a selection the program makes is none.
+  connect(CB_GIS, &QComboBox::activated, this, [this](int index) {
+    session_.act.gis_selection = index;
+    CB_GISClick();
+  });
+  return BuildListAndTable(CB_GIS, SG6);
+}
 
-  auto* pvr = new QWidget;
-  auto* pvr_layout = new QVBoxLayout(pvr);
-  pvr_layout->setContentsMargins(0, 0, 0, 0);
-  pvr_layout->setSpacing(0);
-  QHBoxLayout* pvr_bar_layout = nullptr;
-  QWidget* pvr_bar = MakeBar(pvr_bar_layout);
+QWidget* TForm1::BuildPvrPage() {
   CB_PVR =
       MakeList("CB_PVR", 441,
                "Заряды. Этот список формируется экономистом предприятия в программе Kelvor.exe");
-  pvr_bar_layout->addWidget(CB_PVR);
-  pvr_bar_layout->addStretch(1);
-  SG7 = MakeGrid("SG7", kw::kPvr, rows_hint);
-  pvr_layout->addWidget(pvr_bar);
-  pvr_layout->addWidget(SG7, 1);
-  TN3->addTab(pvr, U8("ПВР"));
+  SG7 = MakeGrid("SG7", kw::kPvr, kRowsHint);
+  BindGrid(SG7, [this] { SG7Exit(); });
+  SG7->on_key_up = [this](int vk) { return SG7KeyUp(vk); };
+  connect(CB_PVR, &QComboBox::activated, this, [this](int index) {
+    session_.act.pvr_selection = index;
+    CB_PVRClick();
+  });
+  return BuildListAndTable(CB_PVR, SG7);
+}
 
+QWidget* TForm1::BuildExtraPage() {
   auto* extra = new QWidget;
   auto* extra_layout = new QVBoxLayout(extra);
   extra_layout->setContentsMargins(4, 4, 4, 4);
   EditProstoi = MakeEdit("EditProstoi", 321, "Причина простоя");
   EditOstInSkv = MakeEdit("EditOstInSkv", 321, "Оставлено в Скважине");
   EditBrak = MakeEdit("EditBrak", 321, "Брак");
-  const std::pair<const char*, QLineEdit*> remarks[] = {
-      {"Причина простоя : ", EditProstoi},
-      {"Оставлено в Скв. : ", EditOstInSkv},
-      {"Брак :", EditBrak},
+  const std::tuple<const char*, QLineEdit*, std::string*, void (TForm1::*)()> remarks[] = {
+      {"Причина простоя : ", EditProstoi, &session_.act.prostoi, &TForm1::EditProstoiExit},
+      {"Оставлено в Скв. : ", EditOstInSkv, &session_.act.ost_in_skv, &TForm1::EditOstInSkvExit},
+      {"Брак :", EditBrak, &session_.act.brak, &TForm1::EditBrakExit},
   };
-  for (const auto& [caption, field] : remarks) {
+  for (const auto& [caption, field, value, on_exit] : remarks) {
+    BindText(field, value);
+    exit_handlers_[field] = [this, on_exit = on_exit] { (this->*on_exit)(); };
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(U8(caption));
     label->setFixedWidth(120);
@@ -474,13 +528,7 @@ QWidget* TForm1::BuildEntryPage() {
     extra_layout->addLayout(row);
   }
   extra_layout->addStretch(1);
-  TN3->addTab(extra, U8("Дополнительно"));
-
-  splitter->addWidget(TN3);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({127, 400});
-  layout->addWidget(splitter, 1);
-  return page;
+  return extra;
 }
 
 QWidget* TForm1::BuildPrintPage() {
@@ -491,12 +539,16 @@ QWidget* TForm1::BuildPrintPage() {
 
   QHBoxLayout* bar_layout = nullptr;
   QWidget* bar = MakeBar(bar_layout);
-  BitBtn7 = MakeBitBtn("BitBtn7", "Формирование Выходной формы", int(Glyph::kCompose));
-  BitBtn9 = MakeBitBtn("BitBtn9", "Сохранить на диск", int(Glyph::kSave));
-  BitBtn11 = MakeBitBtn("BitBtn11", "Открыть в NotePad", int(Glyph::kNotepad));
-  BitBtn10 = MakeBitBtn("BitBtn10", "Выбор шрифта для печати", int(Glyph::kFont));
-  BitBtn8 = MakeBitBtn("BitBtn8", "Печать", int(Glyph::kPrint));
-  BitBtn12 = MakeBitBtn("BitBtn12", "Печать через Сарвен (Tyvrel.exe)", int(Glyph::kRelayPrint));
+  BitBtn7 = MakeBitBtn("BitBtn7", "Формирование Выходной формы", int(Glyph::kCompose),
+                       &TForm1::BitBtn7Click);
+  BitBtn9 = MakeBitBtn("BitBtn9", "Сохранить на диск", int(Glyph::kSave), &TForm1::BitBtn9Click);
+  BitBtn11 =
+      MakeBitBtn("BitBtn11", "Открыть в NotePad", int(Glyph::kNotepad), &TForm1::BitBtn11Click);
+  BitBtn10 =
+      MakeBitBtn("BitBtn10", "Выбор шрифта для печати", int(Glyph::kFont), &TForm1::BitBtn10Click);
+  BitBtn8 = MakeBitBtn("BitBtn8", "Печать", int(Glyph::kPrint), &TForm1::BitBtn8Click);
+  BitBtn12 = MakeBitBtn("BitBtn12", "Печать через Сарвен (Tyvrel.exe)", int(Glyph::kRelayPrint),
+                        &TForm1::BitBtn12Click);
   for (QWidget* b : {BitBtn7, BitBtn9, BitBtn11, BitBtn10, BitBtn8}) bar_layout->addWidget(b);
   bar_layout->addSpacing(8);
   bar_layout->addWidget(new QLabel(U8("Отступ слева :")));
@@ -523,6 +575,12 @@ QWidget* TForm1::BuildPrintPage() {
   PrintAct2 = new kw::app::PageMemo;
   PrintAct2->setObjectName(QStringLiteral("PrintAct2"));
   auto* splitter = MakeSplitter(Qt::Vertical, page);
+  connect(PrintAct1, &QPlainTextEdit::textChanged, this, [this] {
+    if (!refreshing_) session_.act.page1 = kw::app::ToCp1251Lines(PrintAct1->toPlainText());
+  });
+  connect(PrintAct2, &QPlainTextEdit::textChanged, this, [this] {
+    if (!refreshing_) session_.act.page2 = kw::app::ToCp1251Lines(PrintAct2->toPlainText());
+  });
   splitter->addWidget(MakeGroup("Страница-1 : ", PrintAct1));
   splitter->addWidget(MakeGroup("Страница-2 : ", PrintAct2));
   splitter->setStretchFactor(1, 1);
@@ -542,6 +600,10 @@ QWidget* TForm1::BuildSettingsPage() {
   EditNamePartyDef = MakeEdit("EditNamePartyDef", 257, "Начальник партии");
   EditAO = MakeEdit("EditAO", 337, nullptr);
   EditGE = MakeEdit("EditGE", 337, nullptr);
+  BindText(EditNumPartyDef, &session_.defaults.num_party);
+  BindText(EditNamePartyDef, &session_.defaults.name_party);
+  BindText(EditAO, &session_.defaults.name_ao);
+  BindText(EditGE, &session_.defaults.name_ge);
   const std::pair<const char*, std::vector<QWidget*>> lines[] = {
       {"Партия N ", {EditNumPartyDef, EditNamePartyDef}},
       {"АО :", {EditAO}},
@@ -565,25 +627,10 @@ QWidget* TForm1::BuildSettingsPage() {
 
 void TForm1::BindEdits() {
   kw::ActContent& act = session_.act;
-  const std::pair<QLineEdit*, std::string*> fields[] = {
-      {EditDateAct, &act.date_act},
-      {EditNumParty, &act.num_party},
-      {EditNameParty, &act.name_party},
-      {EditNumSkv, &act.num_skv},
-      {EditProstoi, &act.prostoi},
-      {EditOstInSkv, &act.ost_in_skv},
-      {EditBrak, &act.brak},
-      {EditNumPartyDef, &session_.defaults.num_party},
-      {EditNamePartyDef, &session_.defaults.name_party},
-      {EditAO, &session_.defaults.name_ao},
-      {EditGE, &session_.defaults.name_ge},
-  };
-  for (const auto& [edit, value] : fields) {
-    std::string* target = value;
-    connect(edit, &QLineEdit::textChanged, this, [this, target](const QString& text) {
-      if (!refreshing_) *target = ToCp1251(text);
-    });
-  }
+  BindText(EditDateAct, &act.date_act);
+  BindText(EditNumParty, &act.num_party);
+  BindText(EditNameParty, &act.name_party);
+  BindText(EditNumSkv, &act.num_skv);
 
   const std::pair<QComboBox*, int*> choices[] = {
       {CB_Zak, &act.zak}, {CB_Mesto, &act.mesto}, {CB_Task, &act.task}, {CB_SP, &act.sp}};
@@ -594,30 +641,12 @@ void TForm1::BindEdits() {
     });
     combo->installEventFilter(this);
   }
-  // A pick is every choice the user makes, the same entry again included;
-  // a selection the program makes is none.
-  connect(CB_GIS, &QComboBox::activated, this, [this](int index) {
-    session_.act.gis_selection = index;
-    CB_GISClick();
-  });
-  connect(CB_PVR, &QComboBox::activated, this, [this](int index) {
-    session_.act.pvr_selection = index;
-    CB_PVRClick();
-  });
-
-  for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7}) BindGrid(grid);
-  SG6->on_key_up = [this](int vk) { return SG6KeyUp(vk); };
-  SG7->on_key_up = [this](int vk) { return SG7KeyUp(vk); };
-
-  connect(PrintAct1, &QPlainTextEdit::textChanged, this, [this] {
-    if (!refreshing_) session_.act.page1 = kw::app::ToCp1251Lines(PrintAct1->toPlainText());
-  });
-  connect(PrintAct2, &QPlainTextEdit::textChanged, this, [this] {
-    if (!refreshing_) session_.act.page2 = kw::app::ToCp1251Lines(PrintAct2->toPlainText());
-  });
+  BindGrid(SG1, [this] { SG1Exit(); });
+  BindGrid(SG2, [this] { SG1Exit(); });
 }
 
-void TForm1::BindGrid(ActGrid* grid) {
+void TForm1::BindGrid(ActGrid* grid, std::function<void()> on_exit) {
+  exit_handlers_[grid] = std::move(on_exit);
   const int table = grid->table();
   connect(grid, &ActGrid::CellTextEdited, this,
           [this, table](int col, int row, const QString& text) {
@@ -641,26 +670,18 @@ void TForm1::BindGrid(ActGrid* grid) {
 }
 
 void TForm1::BindExits() {
-  exit_handlers_ = {
-      {EditDateAct, [this] { EditDateActExit(); }},
-      {EditNumParty, [this] { EditNumPartyExit(); }},
-      {EditNameParty, [this] { EditNamePartyExit(); }},
-      {EditNumSkv, [this] { EditNumSkvExit(); }},
-      {EditProstoi, [this] { EditProstoiExit(); }},
-      {EditOstInSkv, [this] { EditOstInSkvExit(); }},
-      {EditBrak, [this] { EditBrakExit(); }},
-      {CB_Zak, [this] { CB_ZakExit(); }},
-      {CB_Mesto, [this] { CB_MestoExit(); }},
-      {CB_Task, [this] { CB_TaskExit(); }},
-      {CB_SP, [this] { CB_SPExit(); }},
-      {SG1, [this] { SG1Exit(); }},
-      {SG2, [this] { SG1Exit(); }},
-      {SG3, [this] { SG1Exit(); }},
-      {SG4, [this] { SG4Exit(); }},
-      {SG5, [this] { SG5Exit(); }},
-      {SG6, [this] { SG6Exit(); }},
-      {SG7, [this] { SG7Exit(); }},
+  const std::pair<QWidget*, void (TForm1::*)()> exits[] = {
+      {EditDateAct, &TForm1::EditDateActExit},
+      {EditNumParty, &TForm1::EditNumPartyExit},
+      {EditNameParty, &TForm1::EditNamePartyExit},
+      {EditNumSkv, &TForm1::EditNumSkvExit},
+      {CB_Zak, &TForm1::CB_ZakExit},
+      {CB_Mesto, &TForm1::CB_MestoExit},
+      {CB_Task, &TForm1::CB_TaskExit},
+      {CB_SP, &TForm1::CB_SPExit},
   };
+  for (const auto& [control, on_exit] : exits)
+    exit_handlers_[control] = [this, on_exit = on_exit] { (this->*on_exit)(); };
   connect(qApp, &QApplication::focusChanged, this, &TForm1::OnFocusChanged);
 }
 
@@ -715,6 +736,7 @@ void TForm1::Run(const std::function<void()>& command) {
 }
 
 void TForm1::RefreshCombo(QComboBox* combo, const kw::RefList& list, int index) {
+  if (!combo) return;
   static_cast<kw::app::RefListModel*>(combo->model())->Show(list);
   if (index < -1 || index >= combo->count()) index = -1;
   if (combo->currentIndex() != index) combo->setCurrentIndex(index);
@@ -748,19 +770,20 @@ void TForm1::RefreshFromAct() {
   SetTextIfChanged(EditGE, session_.defaults.name_ge);
   RefreshLists();
 
-  for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7})
-    grid->ShowGrid(act.table(grid->table()));
-  if (act.crew_row >= 1 && act.crew_row < SG3->rowCount())
+  for (ActGrid* grid : Grids()) grid->ShowGrid(act.table(grid->table()));
+  if (SG3 && act.crew_row >= 1 && act.crew_row < SG3->rowCount())
     SG3->SetCurrentCellQuietly(act.crew_row, qMax(1, SG3->currentColumn()));
   for (ActGrid* grid : {SG6, SG7}) {
-    if (grid->currentRow() >= grid->rowCount())
+    if (grid && grid->currentRow() >= grid->rowCount())
       grid->SetCurrentCellQuietly(grid->rowCount() - 1, qMax(0, grid->currentColumn()));
   }
 
-  const QString page1 = kw::app::ToQtLines(act.page1).join(QChar('\n'));
-  if (PrintAct1->toPlainText() != page1) PrintAct1->setPlainText(page1);
-  const QString page2 = kw::app::ToQtLines(act.page2).join(QChar('\n'));
-  if (PrintAct2->toPlainText() != page2) PrintAct2->setPlainText(page2);
+  if (PrintAct1) {
+    const QString page1 = kw::app::ToQtLines(act.page1).join(QChar('\n'));
+    if (PrintAct1->toPlainText() != page1) PrintAct1->setPlainText(page1);
+    const QString page2 = kw::app::ToQtLines(act.page2).join(QChar('\n'));
+    if (PrintAct2->toPlainText() != page2) PrintAct2->setPlainText(page2);
+  }
   refreshing_ = false;
 }
 
@@ -776,7 +799,20 @@ void TForm1::RefreshActList() {
   LabelDir->SetPath(ToQt(folder));
 }
 
+std::vector<ActGrid*> TForm1::Grids() const {
+  std::vector<ActGrid*> made;
+  for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7})
+    if (grid) made.push_back(grid);
+  return made;
+}
+
+void TForm1::EnsurePrintPage() const {
+  // The printing settings live on the print page's controls.
+  if (!LabelFontPrn) print_page_->Ensure();
+}
+
 QFont TForm1::PrintFont() const {
+  EnsurePrintPage();
   return LabelFontPrn->font();
 }
 
@@ -805,7 +841,7 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::ListActsChange() {
-  for (ActGrid* grid : {SG1, SG2, SG3, SG4, SG5, SG6, SG7}) grid->ResetColumnWidths();
+  for (ActGrid* grid : Grids()) grid->ResetColumnWidths();
   RefreshActList();
   RefreshFromAct();
 }
@@ -883,6 +919,7 @@ QString TForm1::PrintLines(const std::vector<std::string>& page, int margin) {
 
 void TForm1::BitBtn8Click() {
   if (!dialogs_.Confirm(W("Подготовьте принтер для печати ..."))) return;
+  EnsurePrintPage();
   if (SE_LeftSpace->value() < 0) SE_LeftSpace->setValue(0);
   const int margin = SE_LeftSpace->value();
   if (!printer_.Available()) {
@@ -929,6 +966,7 @@ kw::FontDescription TForm1::FontDescriptionOf(const QFont& font) const {
 void TForm1::BitBtn10Click() {
   const std::optional<kw::app::ChosenFont> chosen = fonts_.Choose(PrintFont(), this);
   if (!chosen) return;
+  EnsurePrintPage();
   LabelFontPrn->setFont(chosen->font);
   if (chosen->color) {
     QPalette p = LabelFontPrn->palette();

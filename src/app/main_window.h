@@ -28,6 +28,7 @@ namespace kw::app {
 class ActGrid;
 class ActListModel;
 class FontChooser;
+class LazyPage;
 class PageMemo;
 class PagePrinter;
 class PathLabel;
@@ -44,65 +45,67 @@ class TForm1 : public QWidget {
   kw::Session& session() { return session_; }
   // The printing font, as LabelFontPrn shows it.
   QFont PrintFont() const;
+  // Makes every page now; most are made when first opened.
+  void EnsurePages();
 
   // Status bar.
-  QWidget* Panel1;
-  QLabel* LabelTimeSys;
-  QToolButton* SpeedButton1;
-  QToolButton* SpeedButton2;
+  QWidget* Panel1 = nullptr;
+  QLabel* LabelTimeSys = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
   // Tab sets.
-  QTabWidget* TN1;
-  QTabWidget* TN2;
-  QTabWidget* TN3;
+  QTabWidget* TN1 = nullptr;
+  QTabWidget* TN2 = nullptr;
+  QTabWidget* TN3 = nullptr;
   // Act list.
-  kw::app::PathLabel* LabelDir;
-  QListView* ListActs;
+  kw::app::PathLabel* LabelDir = nullptr;
+  QListView* ListActs = nullptr;
   // Header.
-  QLineEdit* EditNumAct;
-  QLineEdit* EditDateAct;
-  QLineEdit* EditNumParty;
-  QLineEdit* EditNameParty;
-  QLineEdit* EditNumSkv;
-  QComboBox* CB_Zak;
-  QComboBox* CB_Mesto;
-  QComboBox* CB_Task;
-  QComboBox* CB_SP;
-  QComboBox* CB_GIS;
-  QComboBox* CB_PVR;
-  kw::app::ActGrid* SG1;
-  kw::app::ActGrid* SG2;
-  kw::app::ActGrid* SG3;
-  kw::app::ActGrid* SG4;
-  kw::app::ActGrid* SG5;
-  kw::app::ActGrid* SG6;
-  kw::app::ActGrid* SG7;
-  QLineEdit* EditProstoi;
-  QLineEdit* EditOstInSkv;
-  QLineEdit* EditBrak;
+  QLineEdit* EditNumAct = nullptr;
+  QLineEdit* EditDateAct = nullptr;
+  QLineEdit* EditNumParty = nullptr;
+  QLineEdit* EditNameParty = nullptr;
+  QLineEdit* EditNumSkv = nullptr;
+  QComboBox* CB_Zak = nullptr;
+  QComboBox* CB_Mesto = nullptr;
+  QComboBox* CB_Task = nullptr;
+  QComboBox* CB_SP = nullptr;
+  QComboBox* CB_GIS = nullptr;
+  QComboBox* CB_PVR = nullptr;
+  kw::app::ActGrid* SG1 = nullptr;
+  kw::app::ActGrid* SG2 = nullptr;
+  kw::app::ActGrid* SG3 = nullptr;
+  kw::app::ActGrid* SG4 = nullptr;
+  kw::app::ActGrid* SG5 = nullptr;
+  kw::app::ActGrid* SG6 = nullptr;
+  kw::app::ActGrid* SG7 = nullptr;
+  QLineEdit* EditProstoi = nullptr;
+  QLineEdit* EditOstInSkv = nullptr;
+  QLineEdit* EditBrak = nullptr;
   // Settings tab.
-  QLineEdit* EditNumPartyDef;
-  QLineEdit* EditNamePartyDef;
-  QLineEdit* EditAO;
-  QLineEdit* EditGE;
+  QLineEdit* EditNumPartyDef = nullptr;
+  QLineEdit* EditNamePartyDef = nullptr;
+  QLineEdit* EditAO = nullptr;
+  QLineEdit* EditGE = nullptr;
   // Print tab.
-  kw::app::PageMemo* PrintAct1;
-  kw::app::PageMemo* PrintAct2;
-  QSpinBox* SE_LeftSpace;
-  QLabel* LabelFontPrn;
-  QPushButton* BitBtn1;
-  QPushButton* BitBtn2;
-  QPushButton* BitBtn3;
-  QPushButton* BitBtn4;
-  QPushButton* BitBtn5;
-  QPushButton* BitBtn6;
-  QPushButton* BitBtn7;
-  QPushButton* BitBtn8;
-  QPushButton* BitBtn9;
-  QPushButton* BitBtn10;
-  QPushButton* BitBtn11;
-  QPushButton* BitBtn12;
-  QPushButton* BitBtn13;
-  QTimer* Timer1;
+  kw::app::PageMemo* PrintAct1 = nullptr;
+  kw::app::PageMemo* PrintAct2 = nullptr;
+  QSpinBox* SE_LeftSpace = nullptr;
+  QLabel* LabelFontPrn = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;
+  QPushButton* BitBtn3 = nullptr;
+  QPushButton* BitBtn4 = nullptr;
+  QPushButton* BitBtn5 = nullptr;
+  QPushButton* BitBtn6 = nullptr;
+  QPushButton* BitBtn7 = nullptr;
+  QPushButton* BitBtn8 = nullptr;
+  QPushButton* BitBtn9 = nullptr;
+  QPushButton* BitBtn10 = nullptr;
+  QPushButton* BitBtn11 = nullptr;
+  QPushButton* BitBtn12 = nullptr;
+  QPushButton* BitBtn13 = nullptr;
+  QTimer* Timer1 = nullptr;
   TAboutBox* AboutBox = nullptr;  // made when first shown
 
  public slots:
@@ -174,12 +177,24 @@ class TForm1 : public QWidget {
   QWidget* BuildHeaderPanel();
   QWidget* BuildPrintPage();
   QWidget* BuildSettingsPage();
-  QPushButton* MakeBitBtn(const char* name, const char* hint, int glyph);
+  QPushButton* MakeBitBtn(const char* name, const char* hint, int glyph, void (TForm1::*handler)());
+  // A page made when first shown; it then shows the act-order.
+  kw::app::LazyPage* Lazy(std::function<QWidget*()> build);
+  QWidget* BuildEquipmentPage();
+  QWidget* BuildCrewPage();
+  QWidget* BuildGisPage();
+  QWidget* BuildPvrPage();
+  QWidget* BuildExtraPage();
+  QWidget* BuildListAndTable(QComboBox* list, kw::app::ActGrid* table);
+  void EnsurePrintPage() const;
+  // The tables made so far.
+  std::vector<kw::app::ActGrid*> Grids() const;
+  void BindText(QLineEdit* edit, std::string* value);
   QLineEdit* MakeEdit(const char* name, int width, const char* hint);
   QComboBox* MakeList(const char* name, int width, const char* hint);
   kw::app::ActGrid* MakeGrid(const char* name, int table, const char* hint);
   void BindEdits();
-  void BindGrid(kw::app::ActGrid* grid);
+  void BindGrid(kw::app::ActGrid* grid, std::function<void()> on_exit);
   void BindExits();
   void OnFocusChanged(QWidget* old_focus, QWidget* new_focus);
   QWidget* ControlOf(QWidget* widget) const;
@@ -203,6 +218,8 @@ class TForm1 : public QWidget {
   bool first_tick_ = true;
   bool refreshing_ = false;
   bool font_color_changed_ = false;
+  std::vector<kw::app::LazyPage*> lazy_pages_;
+  kw::app::LazyPage* print_page_ = nullptr;
   // Which handler runs when the focus leaves a control for another control of the window.
   std::map<QWidget*, std::function<void()>> exit_handlers_;
   // The list entries each list control shows, to rebuild a list only when it changed.

@@ -110,9 +110,14 @@ class FormTest : public ::testing::Test {
     if (start) form->Timer1Timer();
   }
 
+  // A control by name; pages not opened yet are made first, as opening them would.
   template <typename T = QWidget>
   T* Find(const char* name) {
     T* w = form->findChild<T*>(QString::fromLatin1(name));
+    if (!w) {
+      form->EnsurePages();
+      w = form->findChild<T*>(QString::fromLatin1(name));
+    }
     EXPECT_NE(w, nullptr) << name;
     return w;
   }

@@ -43,6 +43,7 @@ TEST_F(FormTest, ComposeWithoutATemplateSaysSoOnPageOne) {
 
 // Puts two pages into the memos as the user would after composing.
 void SetPages(TForm1& form, const char* page1, const char* page2) {
+  form.EnsurePages();  // the print page is made when first opened
   form.findChild<app::PageMemo*>("PrintAct1")->setPlainText(Q(page1));
   form.findChild<app::PageMemo*>("PrintAct2")->setPlainText(Q(page2));
 }

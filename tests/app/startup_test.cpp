@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
@@ -65,6 +66,36 @@ TEST_F(FormTest, TheFirstTickStartsOnceAndLeavesASecondClock) {
   form->Timer1Timer();
   EXPECT_EQ(Find<QLineEdit>("EditAO")->text(), Q("АО Другое"));
   EXPECT_EQ(Find<QLabel>("LabelTimeSys")->text(), Q("01.03.2002 09:30:16"));
+}
+
+// Pages other than the first ones are made when first opened; they then show
+// the act-order and their fields save on leaving like any other.
+TEST_F(FormTest, PagesAreMadeWhenFirstOpenedAndWorkAsTheOthers) {
+  Open();
+  NewAct("41");
+  form->session().act.prostoi = W("Ветер");
+  form->session().act.page1 = {W("Страница")};
+  EXPECT_EQ(form->findChild<QLineEdit*>("EditProstoi"), nullptr);
+  EXPECT_EQ(form->findChild<QWidget*>("PrintAct1"), nullptr);
+
+  form->TN3->setCurrentIndex(5);
+  auto* prostoi = form->findChild<QLineEdit*>("EditProstoi");
+  ASSERT_NE(prostoi, nullptr);
+  EXPECT_TRUE(prostoi->isVisible());
+  EXPECT_EQ(prostoi->text(), Q("Ветер"));
+  prostoi->setFocus();
+  prostoi->selectAll();
+  TypeText(prostoi, Q("Дождь"));
+  EXPECT_EQ(form->session().act.prostoi, W("Дождь"));
+  Find<QLineEdit>("EditNumParty")->setFocus();  // leaving saves
+  EXPECT_EQ(IniReadString(form->session().OpenFolder() + "ThisAct.ini", "COMMON", "Prostoi", ""),
+            W("Дождь"));
+
+  form->TN2->setCurrentIndex(1);
+  auto* page1 = form->findChild<QPlainTextEdit*>("PrintAct1");
+  ASSERT_NE(page1, nullptr);
+  EXPECT_TRUE(page1->isVisible());
+  EXPECT_EQ(page1->toPlainText(), Q("Страница"));
 }
 
 // Records the areas of a widget that get painted.
