@@ -23,14 +23,15 @@ Defaults ReadDefaults(const std::string& file) {
 }
 
 void WriteAoGe(const std::string& file, const Defaults& d) {
-  IniWriteString(file, kDefault, "NameAO", d.name_ao);
-  IniWriteString(file, kDefault, "NameGE", d.name_ge);
+  IniWriteStrings(file, kDefault, {{"NameAO", d.name_ao}, {"NameGE", d.name_ge}});
 }
 
 void WriteDefaults(const std::string& file, const Defaults& d) {
-  IniWriteString(file, kDefault, "NumParty", d.num_party);
-  IniWriteString(file, kDefault, "NameParty", d.name_party);
-  WriteAoGe(file, d);
+  IniWriteStrings(file, kDefault,
+                  {{"NumParty", d.num_party},
+                   {"NameParty", d.name_party},
+                   {"NameAO", d.name_ao},
+                   {"NameGE", d.name_ge}});
 }
 
 void WriteAbout(const std::string& file, const std::string& program_folder) {

@@ -13,43 +13,43 @@ QString FolderLine::Text() const {
   return ToQt(name);
 }
 
-std::vector<FolderLine> FolderLines(const std::string& current,
-                                    std::vector<std::string> subfolders) {
-  std::vector<FolderLine> lines;
+FolderListing::FolderListing(const std::string& current, std::vector<std::string> subfolders)
+    : subfolders_(std::move(subfolders)) {
   std::string prefix;
   std::string name;
   size_t i = 0;
   // The root: a leading separator (POSIX "/", a UNC start) or a drive "C:\".
   if (!current.empty() && kw::IsDirSep(current[0])) {
     while (i < current.size() && kw::IsDirSep(current[i])) prefix += current[i++];
-    lines.push_back({prefix, 0, true, prefix});
+    path_.push_back({prefix, 0, true});
+    path_folders_.push_back(prefix);
   }
   for (; i <= current.size(); ++i) {
     if (i == current.size() || kw::IsDirSep(current[i])) {
       if (!name.empty()) {
         prefix += name;
         prefix += kw::kDirSep;
-        const bool drive = lines.empty() && name.size() == 2 && name[1] == ':';
-        lines.push_back(
-            {drive ? name + kw::kDirSep : name, static_cast<int>(lines.size()), true, prefix});
+        const bool drive = path_.empty() && name.size() == 2 && name[1] == ':';
+        path_.push_back({drive ? name + kw::kDirSep : name, static_cast<int>(path_.size()), true});
+        path_folders_.push_back(prefix);
         name.clear();
       }
     } else {
       name += current[i];
     }
   }
-  const int level = static_cast<int>(lines.size());
-  lines.reserve(lines.size() + subfolders.size());
-  for (auto& sub : subfolders) lines.push_back({std::move(sub), level, false, {}});
-  return lines;
 }
 
-std::string LineFolder(const std::vector<FolderLine>& lines, std::size_t i) {
-  if (i >= lines.size()) return {};
-  const FolderLine& line = lines[i];
-  if (line.path_level) return line.folder;
-  std::string base = line.level > 0 ? lines[line.level - 1].folder : std::string();
-  return base + line.name + kw::kDirSep;
+FolderLine FolderListing::Line(std::size_t i) const {
+  if (i < path_.size()) return path_[i];
+  return {subfolders_[i - path_.size()], static_cast<int>(path_.size()), false};
+}
+
+std::string FolderListing::Folder(std::size_t i) const {
+  if (i < path_.size()) return path_folders_[i];
+  if (i >= size()) return {};
+  const std::string base = path_folders_.empty() ? std::string() : path_folders_.back();
+  return base + subfolders_[i - path_.size()] + kw::kDirSep;
 }
 
 ActListModel::ActListModel(QObject* parent) : QAbstractListModel(parent) {
@@ -57,41 +57,30 @@ ActListModel::ActListModel(QObject* parent) : QAbstractListModel(parent) {
   closed_icon_ = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
 }
 
-void ActListModel::SetLines(std::vector<FolderLine> lines) {
+void ActListModel::SetListing(FolderListing listing) {
   beginResetModel();
-  lines_ = std::move(lines);
+  listing_ = std::move(listing);
   endResetModel();
 }
 
-const FolderLine* ActListModel::Line(int row) const {
-  if (row < 0 || row >= static_cast<int>(lines_.size())) return nullptr;
-  return &lines_[row];
-}
-
 std::string ActListModel::Folder(int row) const {
-  return row < 0 ? std::string() : LineFolder(lines_, static_cast<std::size_t>(row));
-}
-
-int ActListModel::CurrentFolderRow() const {
-  int row = -1;
-  for (int i = 0; i < static_cast<int>(lines_.size()) && lines_[i].path_level; ++i) row = i;
-  return row;
+  return row < 0 ? std::string() : listing_.Folder(static_cast<std::size_t>(row));
 }
 
 int ActListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+  return parent.isValid() ? 0 : static_cast<int>(listing_.size());
 }
 
 QVariant ActListModel::data(const QModelIndex& index, int role) const {
-  const FolderLine* line = Line(index.row());
-  if (!line) return {};
+  if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= listing_.size()) return {};
+  const FolderLine line = listing_.Line(static_cast<std::size_t>(index.row()));
   switch (role) {
     case Qt::DisplayRole:
-      return line->Text();
+      return line.Text();
     case Qt::DecorationRole:
-      return line->path_level ? open_icon_ : closed_icon_;
+      return line.path_level ? open_icon_ : closed_icon_;
     case kLevelRole:
-      return line->level;
+      return line.level;
     default:
       return {};
   }

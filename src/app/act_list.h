@@ -17,28 +17,40 @@ struct FolderLine {
   QString Text() const;
   int level = 0;
   bool path_level = false;  // a level of the current folder's path, not a subfolder
-  // Windows-1251, ending in the separator; path levels only: thousands of
-  // subfolder lines need not carry the whole path each.
-  std::string folder;
 };
 
-// The lines for `current` (Windows-1251, ending in the separator) and its subfolder names.
-std::vector<FolderLine> FolderLines(const std::string& current,
-                                    std::vector<std::string> subfolders);
-// The folder line `i` stands for, ending in the separator.
-std::string LineFolder(const std::vector<FolderLine>& lines, std::size_t i);
+// The lines for a current folder (Windows-1251, ending in the separator): its
+// path levels, then its subfolders, kept as the names they are: a register
+// may hold thousands of them.
+class FolderListing {
+ public:
+  FolderListing() = default;
+  FolderListing(const std::string& current, std::vector<std::string> subfolders);
+
+  std::size_t size() const { return path_.size() + subfolders_.size(); }
+  // Line `i` (below size()).
+  FolderLine Line(std::size_t i) const;
+  // The folder line `i` stands for, ending in the separator; "" for no line.
+  std::string Folder(std::size_t i) const;
+  // The row of the current folder: the deepest path level; -1 for none.
+  int CurrentFolderRow() const { return static_cast<int>(path_.size()) - 1; }
+
+ private:
+  std::vector<FolderLine> path_;
+  std::vector<std::string> path_folders_;
+  std::vector<std::string> subfolders_;
+};
 
 class ActListModel : public QAbstractListModel {
   Q_OBJECT
  public:
   explicit ActListModel(QObject* parent = nullptr);
 
-  void SetLines(std::vector<FolderLine> lines);
-  const FolderLine* Line(int row) const;
+  void SetListing(FolderListing listing);
   // The folder of line `row`; empty for no line.
   std::string Folder(int row) const;
   // The row of the current folder: the deepest path level.
-  int CurrentFolderRow() const;
+  int CurrentFolderRow() const { return listing_.CurrentFolderRow(); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -46,7 +58,7 @@ class ActListModel : public QAbstractListModel {
   static constexpr int kLevelRole = Qt::UserRole + 1;
 
  private:
-  std::vector<FolderLine> lines_;
+  FolderListing listing_;
   QIcon open_icon_;
   QIcon closed_icon_;
 };

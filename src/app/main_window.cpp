@@ -789,7 +789,7 @@ void TForm1::RefreshFromAct() {
 
 void TForm1::RefreshActList() {
   const std::string& folder = session_.current_folder();
-  act_list_model_->SetLines(kw::app::FolderLines(folder, session_.Subfolders(folder)));
+  act_list_model_->SetListing(kw::app::FolderListing(folder, session_.Subfolders(folder)));
   const int row = act_list_model_->CurrentFolderRow();
   if (row >= 0) {
     const QModelIndex index = act_list_model_->index(row);

@@ -228,6 +228,13 @@ void IniWriteString(std::string_view file, std::string_view section, std::string
   doc.Save(file);
 }
 
+void IniWriteStrings(std::string_view file, std::string_view section,
+                     std::initializer_list<std::pair<std::string_view, std::string_view>> values) {
+  IniDocument doc = LoadForWrite(file);
+  for (const auto& [key, value] : values) doc.Set(section, key, TrimCopy(value));
+  doc.Save(file);
+}
+
 std::int32_t IniReadInt(std::string_view file, std::string_view section, std::string_view key,
                         std::int32_t def) {
   auto doc = IniDocument::Load(file);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kw {
 
@@ -53,6 +55,10 @@ std::int32_t IniReadInt(std::string_view file, std::string_view section, std::st
 void IniWriteInt(std::string_view file, std::string_view section, std::string_view key,
                  std::int32_t value);
 bool IniReadBool(std::string_view file, std::string_view section, std::string_view key, bool def);
+// Several values of one section in one read and one write: the same bytes as
+// writing them one by one.
+void IniWriteStrings(std::string_view file, std::string_view section,
+                     std::initializer_list<std::pair<std::string_view, std::string_view>> values);
 void IniWriteBool(std::string_view file, std::string_view section, std::string_view key,
                   bool value);
 

@@ -15,9 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FolderLines, PathLevelsFromTheRootThenSubfolders) {
-  const auto lines = app::FolderLines("/home/party/Acts/", {"12", "7"});
+TEST(FolderListing, PathLevelsFromTheRootThenSubfolders) {
+  const app::FolderListing lines("/home/party/Acts/", {"12", "7"});
   ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines.CurrentFolderRow(), 3);
   const char* texts[] = {"/", "home", "party", "Acts", "12", "7"};
   const char* folders[] = {"/",
                            "/home/",
@@ -27,20 +28,21 @@ TEST(FolderLines, PathLevelsFromTheRootThenSubfolders) {
                            "/home/party/Acts/7/"};
   const int levels[] = {0, 1, 2, 3, 4, 4};
   for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].Text(), Q(texts[i])) << i;
-    EXPECT_EQ(app::LineFolder(lines, i), folders[i]) << i;
-    EXPECT_EQ(lines[i].level, levels[i]) << i;
-    EXPECT_EQ(lines[i].path_level, i < 4) << i;
+    EXPECT_EQ(lines.Line(i).Text(), Q(texts[i])) << i;
+    EXPECT_EQ(lines.Folder(i), folders[i]) << i;
+    EXPECT_EQ(lines.Line(i).level, levels[i]) << i;
+    EXPECT_EQ(lines.Line(i).path_level, i < 4) << i;
   }
+  EXPECT_EQ(lines.Folder(6), "");
   // A drive root keeps its letter; a path without a trailing separator reads the same.
-  const auto drive = app::FolderLines("C:\\Kelvor_W\\Acts", {"5"});
+  const app::FolderListing drive("C:\\Kelvor_W\\Acts", {"5"});
   ASSERT_EQ(drive.size(), 4u);
-  EXPECT_EQ(drive[0].Text(), Q("C:") + QChar(kw::kDirSep));
+  EXPECT_EQ(drive.Line(0).Text(), Q("C:") + QChar(kw::kDirSep));
   const std::string acts =
       std::string("C:") + kw::kDirSep + "Kelvor_W" + kw::kDirSep + "Acts" + kw::kDirSep;
-  EXPECT_EQ(app::LineFolder(drive, 2), acts);
-  EXPECT_EQ(app::LineFolder(drive, 3), acts + "5" + kw::kDirSep);
-  EXPECT_EQ(app::LineFolder(drive, 4), "");
+  EXPECT_EQ(drive.Folder(2), acts);
+  EXPECT_EQ(drive.Folder(3), acts + "5" + kw::kDirSep);
+  EXPECT_EQ(drive.Line(3).level, 3);
 }
 
 // Double-clicks the act list's line that reads `text`.

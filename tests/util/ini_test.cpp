@@ -307,6 +307,14 @@ TEST_F(IniFileTest, BatchedWritesEqualOneByOne) {
 
   EXPECT_EQ(ReadAll(batched), ReadAll(one_by_one));
   EXPECT_EQ(IniReadString(batched, "new", "x", ""), "\"q\"");
+
+  // Several keys of one section in one write, trimmed as one by one.
+  WriteAll(batched, start);
+  WriteAll(one_by_one, start);
+  IniWriteStrings(batched, "KELVOR", {{"a", " 2 "}, {"C", W("Скв 12")}});
+  IniWriteString(one_by_one, "KELVOR", "a", " 2 ");
+  IniWriteString(one_by_one, "KELVOR", "C", W("Скв 12"));
+  EXPECT_EQ(ReadAll(batched), ReadAll(one_by_one));
 }
 
 TEST_F(IniFileTest, LoadOfMissingFileIsNullopt) {
