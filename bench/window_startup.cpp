@@ -17,6 +17,7 @@
 #include "app/font_chooser.h"
 #include "app/main_window.h"
 #include "app/page_printer.h"
+#include "app/startup.h"
 #endif
 
 namespace kw::bench {
@@ -93,6 +94,7 @@ bool ProgramWindow(const std::string& program_folder, Steps& steps) {
   QuietDialogs d;
   NoPrinter printer;
   NoFonts fonts;
+  kw::app::ApplyProgramLook();  // as the program's main does
   TForm1 form(program_folder, d, printer, fonts);
   steps.built = Clock::now();
   form.showMaximized();

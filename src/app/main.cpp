@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  kw::app::ApplyProgramLook();
   kw::app::QtDialogs dialogs;
   const std::optional<std::string> folder = kw::app::ProgramFolder(dialogs);
   if (!folder) return 1;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
 #include <cstdlib>
 
 #include "app/main_window.h"
@@ -10,6 +12,13 @@
 #include "util/process.h"
 
 namespace kw::app {
+
+void ApplyProgramLook() {
+  if (qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE")) return;
+  for (const QString& arg : QCoreApplication::arguments())
+    if (arg == QLatin1String("-style") || arg.startsWith(QLatin1String("-style="))) return;
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+}
 
 std::string MissingDisplayMessage() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)

@@ -15,6 +15,11 @@ namespace kw::app {
 class FontChooser;
 class PagePrinter;
 
+// The program's look: the classic Windows style of the program it replaces,
+// which is also the quickest to draw. A style the user asked for (-style,
+// QT_STYLE_OVERRIDE) is kept. Call after the QApplication is made.
+void ApplyProgramLook();
+
 // Why a window cannot be had here: no display to show it on. Empty when there is one.
 std::string MissingDisplayMessage();
 
