@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
@@ -96,6 +97,17 @@ TEST_F(FormTest, PagesAreMadeWhenFirstOpenedAndWorkAsTheOthers) {
   ASSERT_NE(page1, nullptr);
   EXPECT_TRUE(page1->isVisible());
   EXPECT_EQ(page1->toPlainText(), Q("Страница"));
+}
+
+// The classic Windows look, unless the user asked for another style.
+TEST(ProgramLookTest, WindowsStyleUnlessAnotherWasAskedFor) {
+  qputenv("QT_STYLE_OVERRIDE", "fusion");
+  QApplication::setStyle(QStringLiteral("fusion"));
+  app::ApplyProgramLook();
+  EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+  qunsetenv("QT_STYLE_OVERRIDE");
+  app::ApplyProgramLook();
+  EXPECT_EQ(QApplication::style()->name(), QStringLiteral("windows"));
 }
 
 // Records the areas of a widget that get painted.
