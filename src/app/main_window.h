@@ -48,6 +48,8 @@ class TForm1 : public QWidget {
   // Makes every page now; most are made when first opened.
   void EnsurePages();
 
+  // The controls. Those on pages made when first opened (all but the act list,
+  // the header, the stages page and the status bar) are null until then.
   // Status bar.
   QWidget* Panel1 = nullptr;
   QLabel* LabelTimeSys = nullptr;
