@@ -106,8 +106,8 @@ void Session::Create() {
 
 // A file as the read-ahead found it, and what it read.
 struct Session::ReadAheadFiles {
+  // In the order of ListFilesInOrder.
   struct List {
-    std::string path;
     FileStamp stamp;
     std::optional<std::vector<std::string>> lines;
   };
@@ -138,10 +138,9 @@ void Session::ReadAhead() {
     files->acts_folder = acts;
     files->acts_stamp = StampOf(acts);
     files->subfolders = ListSubfolders(acts);
-    for (std::string& path : ListFilesInOrder(sys)) {
+    for (const std::string& path : ListFilesInOrder(sys)) {
       FileStamp stamp = StampOf(path);
-      auto lines = ReadLinesFile(path);
-      files->lists.push_back({std::move(path), stamp, std::move(lines)});
+      files->lists.push_back({stamp, ReadLinesFile(path)});
     }
     return files;
   });
@@ -178,9 +177,7 @@ void Session::Start() {
   const std::vector<std::string> files = ListFilesInOrder(SysFolder());
   const std::vector<RefList*> targets = ListsInOrder(lists);
   for (std::size_t i = 0; i < files.size(); ++i) {
-    ReadAheadFiles::List* read =
-        ahead_ && i < ahead_->lists.size() && ahead_->lists[i].path == files[i] ? &ahead_->lists[i]
-                                                                                : nullptr;
+    ReadAheadFiles::List* read = ahead_ && i < ahead_->lists.size() ? &ahead_->lists[i] : nullptr;
     if (read && StillValid(read->stamp, files[i]))
       targets[i]->Assign(std::move(read->lines));
     else

@@ -462,32 +462,35 @@ QWidget* TForm1::BuildCrewPage() {
 }
 
 // The GIS and PVR pages: a list to pick from above a table of rows.
-QWidget* TForm1::BuildListAndTable(QComboBox* list, kw::app::ActGrid* table) {
+QWidget* TForm1::BuildListAndTable(const ListAndTable& parts) {
+  BindGrid(parts.table, [this, on_exit = parts.on_exit] { (this->*on_exit)(); });
+  parts.table->on_key_up = [this, on_key = parts.on_key](int vk) { return (this->*on_key)(vk); };
+  // A pick is every choice the user makes, the same entry again included;
+  // a selection the program makes is none.
+  connect(parts.list, &QComboBox::activated, this,
+          [this, selection = parts.selection, on_pick = parts.on_pick](int index) {
+            *selection = index;
+            (this->*on_pick)();
+          });
+
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   QHBoxLayout* bar_layout = nullptr;
   QWidget* bar = MakeBar(bar_layout);
-  bar_layout->addWidget(list);
+  bar_layout->addWidget(parts.list);
   bar_layout->addStretch(1);
   layout->addWidget(bar);
-  layout->addWidget(table, 1);
+  layout->addWidget(parts.table, 1);
   return page;
 }
 
 QWidget* TForm1::BuildGisPage() {
   CB_GIS = MakeList("CB_GIS", 441, nullptr);
   SG6 = MakeGrid("SG6", kw::kGis, kRowsHint);
-  BindGrid(SG6, [this] { SG6Exit(); });
-  SG6->on_key_up = [this](int vk) { return SG6KeyUp(vk); };
-  // A pick is every choice the user makes, the same entry again included;
-  // a selection the program makes is none.
-  connect(CB_GIS, &QComboBox::activated, this, [this](int index) {
-    session_.act.gis_selection = index;
-    CB_GISClick();
-  });
-  return BuildListAndTable(CB_GIS, SG6);
+  return BuildListAndTable({CB_GIS, SG6, &session_.act.gis_selection, &TForm1::SG6Exit,
+                            &TForm1::SG6KeyUp, &TForm1::CB_GISClick});
 }
 
 QWidget* TForm1::BuildPvrPage() {
@@ -495,13 +498,8 @@ QWidget* TForm1::BuildPvrPage() {
       MakeList("CB_PVR", 441,
                "Заряды. Этот список формируется экономистом предприятия в программе Kelvor.exe");
   SG7 = MakeGrid("SG7", kw::kPvr, kRowsHint);
-  BindGrid(SG7, [this] { SG7Exit(); });
-  SG7->on_key_up = [this](int vk) { return SG7KeyUp(vk); };
-  connect(CB_PVR, &QComboBox::activated, this, [this](int index) {
-    session_.act.pvr_selection = index;
-    CB_PVRClick();
-  });
-  return BuildListAndTable(CB_PVR, SG7);
+  return BuildListAndTable({CB_PVR, SG7, &session_.act.pvr_selection, &TForm1::SG7Exit,
+                            &TForm1::SG7KeyUp, &TForm1::CB_PVRClick});
 }
 
 QWidget* TForm1::BuildExtraPage() {

@@ -187,7 +187,16 @@ class TForm1 : public QWidget {
   QWidget* BuildGisPage();
   QWidget* BuildPvrPage();
   QWidget* BuildExtraPage();
-  QWidget* BuildListAndTable(QComboBox* list, kw::app::ActGrid* table);
+  // The controls of the GIS or PVR page and the handlers they are bound to.
+  struct ListAndTable {
+    QComboBox* list;
+    kw::app::ActGrid* table;
+    int* selection;  // the act-order's last pick from the list
+    void (TForm1::*on_exit)();
+    bool (TForm1::*on_key)(int);
+    void (TForm1::*on_pick)();
+  };
+  QWidget* BuildListAndTable(const ListAndTable& parts);
   void EnsurePrintPage() const;
   // The tables made so far.
   std::vector<kw::app::ActGrid*> Grids() const;
