@@ -118,6 +118,15 @@ QGroupBox* MakeGroup(const char* title, QWidget* content) {
   return box;
 }
 
+// A page whose parts stand one below the other, edge to edge.
+QWidget* MakeColumn(QVBoxLayout*& layout) {
+  auto* page = new QWidget;
+  layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return page;
+}
+
 QWidget* MakeBar(QHBoxLayout*& layout) {
   auto* bar = new QWidget;
   bar->setFixedHeight(29);
@@ -364,10 +373,8 @@ QWidget* TForm1::BuildHeaderPanel() {
 }
 
 QWidget* TForm1::BuildEntryPage() {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  QVBoxLayout* layout = nullptr;
+  QWidget* page = MakeColumn(layout);
 
   QHBoxLayout* bar_layout = nullptr;
   QWidget* bar = MakeBar(bar_layout);
@@ -441,10 +448,8 @@ QWidget* TForm1::BuildEquipmentPage() {
 }
 
 QWidget* TForm1::BuildCrewPage() {
-  auto* crew = new QWidget;
-  auto* crew_layout = new QVBoxLayout(crew);
-  crew_layout->setContentsMargins(0, 0, 0, 0);
-  crew_layout->setSpacing(0);
+  QVBoxLayout* crew_layout = nullptr;
+  QWidget* crew = MakeColumn(crew_layout);
   QHBoxLayout* crew_bar_layout = nullptr;
   QWidget* crew_bar = MakeBar(crew_bar_layout);
   BitBtn4 = MakeBitBtn("BitBtn4", "Редактировать должность", int(Glyph::kEditPosition),
@@ -473,10 +478,8 @@ QWidget* TForm1::BuildListAndTable(const ListAndTable& parts) {
             (this->*on_pick)();
           });
 
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  QVBoxLayout* layout = nullptr;
+  QWidget* page = MakeColumn(layout);
   QHBoxLayout* bar_layout = nullptr;
   QWidget* bar = MakeBar(bar_layout);
   bar_layout->addWidget(parts.list);
@@ -530,10 +533,8 @@ QWidget* TForm1::BuildExtraPage() {
 }
 
 QWidget* TForm1::BuildPrintPage() {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  QVBoxLayout* layout = nullptr;
+  QWidget* page = MakeColumn(layout);
 
   QHBoxLayout* bar_layout = nullptr;
   QWidget* bar = MakeBar(bar_layout);
