@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "acts/act_folder.h"
+#include "format/act_folder.h"
+#include "session/save.h"
 #include "bench_world.h"
 #include "entry/checks.h"
 #include "util/files.h"

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "format/list_files.h"
 #include "util/cp1251.h"
 #include "util/files.h"
 
@@ -30,7 +31,7 @@ std::string MakeTempRoot() {
 }
 
 void WriteList(const std::string& path, const RefList& list) {
-  list.Save(path);
+  SaveList(list, path);
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "acts/act_content.h"
-#include "acts/session.h"
-#include "entry/lists.h"
-#include "util/dialogs.h"
+#include "model/act_content.h"
+#include "session/session.h"
+#include "model/ref_list.h"
+#include "session/dialogs.h"
 
 namespace kw::bench {
 

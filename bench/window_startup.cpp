@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "acts/session.h"
+#include "session/session.h"
 #include "bench_world.h"
 #include "util/files.h"
 

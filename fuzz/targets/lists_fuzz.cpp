@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "entry/lists.h"
+#include "format/list_files.h"
 #include "fuzz_target.h"
 #include "util/strings.h"
 
@@ -51,12 +51,12 @@ KW_FUZZ_TARGET(lists) {
     std::fclose(f);
   }
   kw::RefList list;
-  KW_FUZZ_CHECK(list.Load(path));
+  KW_FUZZ_CHECK(kw::LoadList(list, path));
   std::vector<std::string> entries = kw::SplitLines(parts[0]);
   KW_FUZZ_CHECK(list.entries() == entries);
-  list.Save(path);
+  kw::SaveList(list, path);
   kw::RefList reread;
-  KW_FUZZ_CHECK(reread.Load(path) && reread.entries() == entries);
+  KW_FUZZ_CHECK(kw::LoadList(reread, path) && reread.entries() == entries);
 
   const auto codes = kw::SplitLines(parts[1]);
   auto check_codes = [&] {

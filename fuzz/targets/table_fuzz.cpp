@@ -9,9 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "acts/act_folder.h"
+#include "format/act_folder.h"
+#include "session/save.h"
 #include "fuzz_target.h"
-#include "util/dialogs.h"
+#include "session/dialogs.h"
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/strings.h"

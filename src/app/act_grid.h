@@ -9,7 +9,7 @@
 #include <QTableWidget>
 #include <functional>
 
-#include "acts/act_content.h"
+#include "model/act_content.h"
 
 namespace kw::app {
 

@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 #include <cstdint>
 
-#include "entry/lists.h"
+#include "model/ref_list.h"
 
 namespace kw::app {
 

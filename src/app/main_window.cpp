@@ -28,13 +28,15 @@
 #include "app/act_list.h"
 #include "app/font_chooser.h"
 #include "app/icons.h"
+#include "app/keys.h"
 #include "app/lazy_page.h"
 #include "app/list_model.h"
 #include "app/page_memo.h"
 #include "app/page_printer.h"
 #include "app/text.h"
 #include "entry/checks.h"
-#include "output/handoff.h"
+#include "format/page_files.h"
+#include "output/form.h"
 #include "util/clock.h"
 #include "util/files.h"
 
@@ -706,7 +708,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
     auto* key_event = static_cast<QKeyEvent*>(event);
     const int vk = kw::app::VirtualKey(key_event->key());
-    if (!key_event->isAutoRepeat() && vk == kw::kKeyF5) {
+    if (!key_event->isAutoRepeat() && vk == kw::app::kKeyF5) {
       if (watched == CB_Zak)
         CB_ZakKeyUp(vk);
       else if (watched == CB_Mesto)
@@ -1021,7 +1023,7 @@ void TForm1::CB_SPExit() {
 }
 
 void TForm1::ListKeyUp(kw::ListKind kind, int key) {
-  if (key != kw::kKeyF5) return;
+  if (key != kw::app::kKeyF5) return;
   Run([this, kind] { session_.AddListEntry(kind); });
 }
 
@@ -1062,12 +1064,13 @@ void TForm1::SG1SelectCell(int col, int row) {
 }
 
 bool TForm1::TableKeyUp(ActGrid* grid, int key) {
-  if (key != kw::kKeyF5 && key != kw::kKeyF8 && key != kw::kKeyInsert) return false;
+  const std::optional<kw::Session::RowCommand> command = kw::app::RowCommandOfKey(key);
+  if (!command) return false;
   if (!session_.IsActOpen()) return false;
   grid->FinishEditing();
   const int row = grid->currentRow();
   bool handled = false;
-  Run([&] { handled = grid == SG6 ? session_.GisKey(key, row) : session_.PvrKey(key, row); });
+  Run([&] { handled = session_.TableRowCommand(grid == SG6 ? kw::kGis : kw::kPvr, *command, row); });
   return handled;
 }
 

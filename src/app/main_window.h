@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "acts/session.h"
+#include "session/session.h"
 
 class QComboBox;
 class QGroupBox;
@@ -145,7 +145,7 @@ class TForm1 : public QWidget {
   void CB_MestoExit();
   void CB_TaskExit();
   void CB_SPExit();
-  // Key codes are Windows virtual-key codes (kw::kKeyF5 ...).
+  // Key codes are Windows virtual-key codes (kw::app::kKeyF5 ...).
   void CB_ZakKeyUp(int key);
   void CB_MestoKeyUp(int key);
   void CB_TaskKeyUp(int key);

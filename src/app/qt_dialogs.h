@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "util/dialogs.h"
+#include "session/dialogs.h"
 
 class QWidget;
 

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/text.h"
 #include "util/platform.h"
+#include "session/launcher.h"
 #include "util/process.h"
 
 namespace kw::app {
@@ -52,7 +53,7 @@ std::optional<std::string> ProgramFolder(Dialogs& dialogs) {
 std::unique_ptr<TForm1> StartMainWindow(const std::string& guard_name,
                                         const std::string& program_folder, Dialogs& dialogs,
                                         PagePrinter& printer, FontChooser& fonts) {
-  if (!kw::CheckSingleInstanceNamed(&dialogs, guard_name)) return nullptr;
+  if (!ShowOutcome(dialogs, kw::CheckSingleInstanceNamed(guard_name))) return nullptr;
   // The application's name, not only its display name: a display name of its
   // own would be appended to every window title on X11 and Wayland.
   QApplication::setApplicationName(QString::fromUtf8("Акт-Наряды"));

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "util/dialogs.h"
+#include "session/dialogs.h"
 
 class TForm1;
 

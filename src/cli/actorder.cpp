@@ -1,11 +1,11 @@
 #include "cli/actorder.h"
 
-#include <deque>
 #include <optional>
 
-#include "acts/act_folder.h"
-#include "acts/session.h"
-#include "entry/lists.h"
+#include "format/list_files.h"
+#include "format/settings_file.h"
+#include "session/session.h"
+#include "model/ref_list.h"
 #include "util/cp1251.h"
 #include "util/files.h"
 #include "util/platform.h"
@@ -28,7 +28,6 @@ const char* const kUsageText =
 class TerminalDialogs : public Dialogs {
  public:
   explicit TerminalDialogs(std::ostream& out) : out_(out) {}
-  std::deque<std::string> inputs;
 
   void Message(const std::string& text) override { Print(text); }
   void ErrorMessage(const std::string& text) override { Print(text); }
@@ -38,10 +37,7 @@ class TerminalDialogs : public Dialogs {
   }
   std::optional<std::string> Input(const std::string&, const std::string&,
                                    const std::string&) override {
-    if (inputs.empty()) return std::nullopt;
-    std::string v = inputs.front();
-    inputs.pop_front();
-    return v;
+    return std::nullopt;
   }
   std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
   std::optional<std::string> ChooseSaveFile() override { return std::nullopt; }
@@ -199,8 +195,7 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
   if (command == "new") {
     session.Create();
     session.defaults = ReadDefaults(session.SettingsFile());
-    dialogs.inputs.push_back(*operand);
-    const std::string folder = session.NewAct();
+    const std::string folder = session.CreateAct(*operand);
     if (folder.empty()) return 1;
     out << NativePath(NormalizeDirPathCopy(folder)).value_or(Cp1251ToUtf8(folder)) << '\n';
     return 0;
@@ -209,7 +204,7 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     return Usage(err, "unknown command " + command);
 
   if (!DirExists(*operand)) return Usage(err, "no such folder: " + operands[0]);
-  SetDriveMapFile(session.SettingsFile());
+  UseDriveSection(session.SettingsFile());
   LoadLists(session.lists, session.SysFolder());
   session.ChangeFolder(*operand);
   if (command == "show") {

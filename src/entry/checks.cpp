@@ -1,5 +1,6 @@
 #include "entry/checks.h"
 
+#include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/strings.h"
 
@@ -207,6 +208,29 @@ int CheckGis(ActContent& act, const RefList& gis, bool compact) {
 
 int CheckPvr(ActContent& act, const RefList& pvr, bool compact) {
   return CheckListTable(act, kPvrTable, pvr, compact);
+}
+
+CheckReport CheckTable(ActContent& act, const Lists& lists, int table, bool compact) {
+  using namespace kw::literals;
+  switch (table) {
+    case kStages: {
+      const int errors = CheckStages(act);
+      return {errors, errors > 0 ? "В этапах работ были ошибки !!!"_w : std::string_view()};
+    }
+    case kConditions: {
+      const int errors = CheckConditions(act);
+      return {errors, errors > 0 ? "В условиях работ были ошибки !!!"_w : std::string_view()};
+    }
+    case kCrew: {
+      const int errors = CheckCrew(act);
+      return {errors, errors > 0 ? "В списочном составе были ошибки !!!"_w : std::string_view()};
+    }
+    case kEquipment: return {CheckEquipment(act), {}};
+    case kInstruments: return {CheckInstruments(act), {}};
+    case kGis: return {CheckGis(act, lists.gis, compact), {}};
+    case kPvr: return {CheckPvr(act, lists.pvr, compact), {}};
+  }
+  return {};
 }
 
 void FillCrewHours(ActContent& act) {

@@ -3,13 +3,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "acts/act_content.h"
-#include "entry/lists.h"
+#include "model/act_content.h"
+#include "model/ref_list.h"
 
 namespace kw {
 
-// Each returns its error count; the save reports the first three.
+// What a table's check found: the errors it counted (and erased or fixed)
+// and what the user is told about them ("" when none or nothing is said).
+struct CheckReport {
+  int errors = 0;
+  std::string_view message;
+};
+// The check a save runs on the table (kStages .. kPvr); `compact` closes up
+// the empty GIS and PVR rows.
+CheckReport CheckTable(ActContent& act, const Lists& lists, int table, bool compact);
+
+// Each returns its error count.
 int CheckStages(ActContent& act);
 int CheckConditions(ActContent& act);
 int CheckCrew(ActContent& act);

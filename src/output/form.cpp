@@ -208,16 +208,13 @@ std::vector<std::string> BuildPage2(const ActContent& act) {
   return page;
 }
 
-std::vector<std::string> CombinedPages(const std::vector<std::string>& page1,
-                                       const std::vector<std::string>& page2) {
-  std::vector<std::string> all;
-  all.reserve(page1.size() + page2.size() + 3);
-  all.insert(all.end(), page1.begin(), page1.end());
-  all.push_back("");
-  all.push_back("");
-  all.insert(all.end(), page2.begin(), page2.end());
-  all.push_back("");
-  return all;
+std::vector<std::string> MarginedLines(const std::vector<std::string>& page, int margin) {
+  if (margin < 0) margin = 0;
+  const std::string blanks = RepeatChar(' ', margin);
+  std::vector<std::string> out;
+  out.reserve(page.size());
+  for (const std::string& line : page) out.push_back(blanks + line);
+  return out;
 }
 
 }  // namespace kw

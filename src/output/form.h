@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "acts/act_content.h"
-#include "entry/lists.h"
+#include "model/act_content.h"
+#include "model/ref_list.h"
 
 namespace kw {
 
@@ -29,8 +29,7 @@ std::vector<std::string> BuildPage1(std::vector<std::string> template_lines,
                                     const ActContent& act, const Lists& lists);
 std::vector<std::string> BuildPage2(const ActContent& act);
 
-// Page 1, two empty lines, page 2, one empty line.
-std::vector<std::string> CombinedPages(const std::vector<std::string>& page1,
-                                       const std::vector<std::string>& page2);
+// Lines prefixed with `margin` blanks (clamped to 0..255), as direct printing sends them.
+std::vector<std::string> MarginedLines(const std::vector<std::string>& page, int margin);
 
 }  // namespace kw

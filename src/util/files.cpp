@@ -584,16 +584,6 @@ std::string UniqueFileName(std::string_view name) {
   return n;
 }
 
-bool ChooseDirectory(Dialogs& dialogs, std::string& folder) {
-  std::string start = TrimCopy(folder);
-  if (!DirExists(start)) start.clear();
-  auto chosen = dialogs.ChooseFolder(start);
-  if (!chosen) return false;
-  folder = *chosen;
-  NormalizeDirPath(folder);
-  return DirExists(folder);
-}
-
 std::vector<std::string> ListSubfolders(std::string_view folder) {
   std::vector<std::string> names;
   for (auto& e : ListDir(folder))

@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "util/dialogs.h"
-
 namespace kw {
 
 // A write the system refused; the message (Windows-1251) names the file.
@@ -61,7 +59,6 @@ bool ChangeDir(std::string_view path);
 std::string CurrentDir();
 std::string UniqueFileName(std::string_view name);
 bool IsDriveWritable(std::string_view drive);
-bool ChooseDirectory(Dialogs& dialogs, std::string& folder);
 
 // Subfolder names of a folder, sorted, hidden ones left out.
 std::vector<std::string> ListSubfolders(std::string_view folder);

@@ -19,7 +19,6 @@
 #endif
 
 #include "util/cp1251.h"
-#include "util/ini.h"
 #include "util/strings.h"
 
 namespace kw {
@@ -27,7 +26,7 @@ namespace kw {
 namespace {
 
 std::mutex g_drive_mutex;
-std::string g_drive_map_file;
+DriveMap g_drive_map;
 
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -35,9 +34,9 @@ bool IsAsciiLetter(char c) {
 
 #ifndef _WIN32
 
-// The drive map is read without going through NativePath, so a map file
-// named with a drive letter cannot send the lookup round in a circle.
-std::optional<std::string> ReadRaw(const std::string& cp1251_path) {
+}  // namespace
+
+std::optional<std::string> ReadFileUnmapped(const std::string& cp1251_path) {
   std::string p = cp1251_path;
   for (char& c : p)
     if (c == '\\') c = '/';
@@ -56,6 +55,8 @@ std::optional<std::string> ReadRaw(const std::string& cp1251_path) {
     out.append(buf, static_cast<std::size_t>(n));
   }
 }
+
+namespace {
 
 std::string ExecutablePathNative() {
   std::string buf(4096, '\0');
@@ -123,29 +124,22 @@ bool IsDirSep(char c) {
   return c == '\\' || (kPosix && c == '/');
 }
 
-void SetDriveMapFile(const std::string& ini_path) {
+void SetDriveMap(DriveMap map) {
   std::lock_guard<std::mutex> lock(g_drive_mutex);
-  g_drive_map_file = ini_path;
+  g_drive_map = std::move(map);
 }
 
 #ifndef _WIN32
 
 std::optional<std::string> DriveFolder(char letter) {
   if (!IsAsciiLetter(letter)) return std::nullopt;
-  std::string map_file;
+  DriveMap map;
   {
     std::lock_guard<std::mutex> lock(g_drive_mutex);
-    map_file = g_drive_map_file;
+    map = g_drive_map;
   }
-  if (map_file.empty()) return std::nullopt;
-  // Read afresh each time: the map is a settings file the user may edit.
-  auto text = ReadRaw(map_file);
-  if (!text) return std::nullopt;
-  auto folder = IniDocument(std::move(*text)).Find("DRIVES", std::string(1, letter));
-  if (!folder) return std::nullopt;
-  std::string f = TrimCopy(*folder);
-  if (f.empty()) return std::nullopt;
-  return f;
+  if (!map) return std::nullopt;
+  return map(letter);
 }
 
 std::optional<std::string> NativePath(std::string_view path) {

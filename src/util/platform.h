@@ -1,9 +1,11 @@
 // Where the program's Windows-1251 paths meet the operating system.
 // On POSIX "/" is the separator and "\" in a path acts as one too; a drive
-// prefix "X:" is mapped to a folder listed in section DRIVES of the program
-// settings file. On Windows paths go through the wide (UTF-16) API.
+// prefix "X:" is mapped to a folder by the drive map (the program's settings
+// file gives it, see format/settings_file). On Windows paths go through the
+// wide (UTF-16) API.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +24,11 @@ inline constexpr bool kPosix = true;
 // "\" everywhere, "/" too on POSIX.
 bool IsDirSep(char c);
 
-// The settings file whose section DRIVES maps drive letters to folders (POSIX).
-void SetDriveMapFile(const std::string& ini_path);
+// Maps a drive letter to its folder, nullopt when there is no such drive (POSIX).
+using DriveMap = std::function<std::optional<std::string>(char letter)>;
+// The map every later path lookup uses; null: no drives. It may be called
+// from any thread.
+void SetDriveMap(DriveMap map);
 // The folder a drive letter stands for, or nullopt when there is no such drive.
 std::optional<std::string> DriveFolder(char letter);
 
@@ -52,6 +57,12 @@ bool MatchMask(std::string_view pattern, std::string_view name);
 std::string ExecutableFolder();
 // The executable's file name with its extension, without its folder.
 std::string ExecutableFileName();
+
+#ifndef _WIN32
+// A file's bytes, its name taken as given without the drive map (so the
+// map's own file is read without it); nullopt when missing or unreadable.
+std::optional<std::string> ReadFileUnmapped(const std::string& path);
+#endif
 
 #ifdef _WIN32
 // The wide (UTF-16) form of a Windows-1251 path for the W functions.

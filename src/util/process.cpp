@@ -35,16 +35,26 @@ using namespace kw::literals;
 
 namespace {
 
-void ReportStartFailure(Dialogs* dialogs, const std::string& command_line, long code) {
-  if (!dialogs) return;
-  dialogs->Beep();
-  dialogs->ErrorMessage(std::string("ОШИБКА ЗАПУСКА : "_w) + command_line +
-                        std::string("  (КодОшибки="_w) + std::to_string(code) + ")");
+Outcome StartFailure(const std::string& command_line, long code) {
+  return {false,
+          std::string("ОШИБКА ЗАПУСКА : "_w) + command_line + std::string("  (КодОшибки="_w) +
+              std::to_string(code) + ")",
+          true};
 }
 
-bool ReportOpenFailure(Dialogs* dialogs, const std::string& path) {
-  if (dialogs) dialogs->Message(std::string("Ошибка при открытии документа : "_w) + path);
-  return false;
+Outcome OpenFailure(const std::string& path) {
+  return {false, std::string("Ошибка при открытии документа : "_w) + path, false};
+}
+
+Outcome NoMemory() {
+  return {false, std::string("Ошибка выделения памяти"_w), false};
+}
+
+Outcome AlreadyRunning(const std::string& exe_file_name) {
+  return {false,
+          std::string("Одна копия приложения : "_w) + '"' + exe_file_name + '"' +
+              std::string(" - уже работает"_w),
+          false};
 }
 
 std::string CommandLineText(const std::string& program, const std::vector<std::string>& args) {
@@ -119,13 +129,13 @@ std::string LockFilePath(const std::string& exe_file_name) {
 
 }  // namespace
 
-bool CheckSingleInstance(Dialogs* dialogs) {
-  return CheckSingleInstanceNamed(dialogs, ExecutableFileName());
+Outcome CheckSingleInstance() {
+  return CheckSingleInstanceNamed(ExecutableFileName());
 }
 
 #ifndef _WIN32
 
-bool CheckSingleInstanceNamed(Dialogs* dialogs, const std::string& exe_file_name) {
+Outcome CheckSingleInstanceNamed(const std::string& exe_file_name) {
   const std::string path = LockFilePath(exe_file_name);
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   int lock_error = 0;
@@ -134,24 +144,20 @@ bool CheckSingleInstanceNamed(Dialogs* dialogs, const std::string& exe_file_name
     ::close(fd);
   }
   if (fd < 0 || (lock_error != 0 && lock_error != EWOULDBLOCK)) {
-    if (dialogs) dialogs->Message(std::string("Ошибка выделения памяти"_w));
-    return false;
+    return NoMemory();
   }
   if (lock_error == EWOULDBLOCK) {
-    if (dialogs)
-      dialogs->Message(std::string("Одна копия приложения : "_w) + '"' + exe_file_name + '"' +
-                       std::string(" - уже работает"_w));
-    return false;
+    return AlreadyRunning(exe_file_name);
   }
   // The descriptor stays open for good: the system drops the lock when this
   // process ends, however it ends, and started programs do not inherit it.
-  return true;
+  return {};
 }
 
-bool OpenDocument(Dialogs* dialogs, const std::string& path, int /*show_mode*/) {
+Outcome OpenDocument(const std::string& path, int /*show_mode*/) {
   auto native = NativePath(path);
   struct stat st;
-  if (!native || ::stat(native->c_str(), &st) != 0) return ReportOpenFailure(dialogs, path);
+  if (!native || ::stat(native->c_str(), &st) != 0) return OpenFailure(path);
 
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
@@ -167,7 +173,7 @@ bool OpenDocument(Dialogs* dialogs, const std::string& path, int /*show_mode*/) 
   pid_t pid = 0;
   int rc = ::posix_spawnp(&pid, "xdg-open", &actions, attr.get(), argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return ReportOpenFailure(dialogs, path);
+  if (rc != 0) return OpenFailure(path);
 
   // xdg-open answers at once when nothing can open the file; a viewer it
   // starts may keep it running, so after a short while it counts as opened.
@@ -175,23 +181,22 @@ bool OpenDocument(Dialogs* dialogs, const std::string& path, int /*show_mode*/) 
     int status = 0;
     pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) {
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-      return ReportOpenFailure(dialogs, path);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+      return OpenFailure(path);
     }
-    if (r < 0 && errno != EINTR) return true;
+    if (r < 0 && errno != EINTR) return {};
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ReapInBackground(pid);
-  return true;
+  return {};
 }
 
-bool RunCommand(Dialogs* dialogs, const std::string& program, const std::vector<std::string>& args,
-                int /*show_mode*/) {
+Outcome RunCommand(const std::string& program, const std::vector<std::string>& args,
+                   int /*show_mode*/) {
   const std::string command_line = CommandLineText(program, args);
   auto native = NativePath(program);
   if (!native) {
-    ReportStartFailure(dialogs, command_line, ENOENT);
-    return false;
+    return StartFailure(command_line, ENOENT);
   }
   std::vector<std::string> words;
   words.push_back(*native);
@@ -201,11 +206,10 @@ bool RunCommand(Dialogs* dialogs, const std::string& program, const std::vector<
   pid_t pid = 0;
   int rc = ::posix_spawn(&pid, native->c_str(), nullptr, attr.get(), argv.data(), environ);
   if (rc != 0) {
-    ReportStartFailure(dialogs, command_line, rc);
-    return false;
+    return StartFailure(command_line, rc);
   }
   ReapInBackground(pid);
-  return true;
+  return {};
 }
 
 #else  // _WIN32
@@ -236,36 +240,32 @@ std::wstring QuoteArg(const std::wstring& arg) {
 
 }  // namespace
 
-bool CheckSingleInstanceNamed(Dialogs* dialogs, const std::string& exe_file_name) {
+Outcome CheckSingleInstanceNamed(const std::string& exe_file_name) {
   HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 32,
                                       WidePath(exe_file_name).c_str());
   if (!mapping) {
-    if (dialogs) dialogs->Message(std::string("Ошибка выделения памяти"_w));
-    return false;
+    return NoMemory();
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mapping);
-    if (dialogs)
-      dialogs->Message(std::string("Одна копия приложения : "_w) + '"' + exe_file_name + '"' +
-                       std::string(" - уже работает"_w));
-    return false;
+    return AlreadyRunning(exe_file_name);
   }
   // Never closed: the mapping lives exactly as long as this copy.
-  return true;
+  return {};
 }
 
-bool OpenDocument(Dialogs* dialogs, const std::string& path, int show_mode) {
+Outcome OpenDocument(const std::string& path, int show_mode) {
   std::string folder;
   auto sep = path.find_last_of('\\');
   if (sep != std::string::npos) folder = path.substr(0, sep + 1);
   auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
       nullptr, L"open", WidePath(path).c_str(), nullptr, WidePath(folder).c_str(), show_mode));
-  if (result > 32) return true;
-  return ReportOpenFailure(dialogs, path);
+  if (result > 32) return {};
+  return OpenFailure(path);
 }
 
-bool RunCommand(Dialogs* dialogs, const std::string& program, const std::vector<std::string>& args,
-                int show_mode) {
+Outcome RunCommand(const std::string& program, const std::vector<std::string>& args,
+                   int show_mode) {
   const std::string command_line = CommandLineText(program, args);
   std::wstring wprogram = WidePath(program);
   std::wstring line = L"\"" + wprogram + L"\"";
@@ -281,12 +281,11 @@ bool RunCommand(Dialogs* dialogs, const std::string& program, const std::vector<
     // anything from 32 up (193, not a program) is its 11, bad format.
     DWORD code = GetLastError();
     if (code >= 32) code = ERROR_BAD_FORMAT;
-    ReportStartFailure(dialogs, command_line, static_cast<long>(code));
-    return false;
+    return StartFailure(command_line, static_cast<long>(code));
   }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-  return true;
+  return {};
 }
 
 #endif

@@ -5,23 +5,30 @@
 #include <string>
 #include <vector>
 
-#include "util/dialogs.h"
-
 namespace kw {
 
 // Windows show-window value for a maximised window.
 inline constexpr int kShowMaximized = 3;
 
-// `dialogs` null: report failure only by the result.
-bool CheckSingleInstance(Dialogs* dialogs);
-// Same, with an explicit guard name (tests).
-bool CheckSingleInstanceNamed(Dialogs* dialogs, const std::string& exe_file_name);
+// How a start, an open or the guard went: true, or false with what the user
+// is to be told (Windows-1251) and how.
+struct Outcome {
+  bool ok = true;
+  std::string text;
+  bool error_box = false;  // the platform's error box with the error sound; else a plain message
+  explicit operator bool() const { return ok; }
+};
 
-bool OpenDocument(Dialogs* dialogs, const std::string& path, int show_mode);
+// The guard against a second copy, named after the executable.
+Outcome CheckSingleInstance();
+// Same, with an explicit guard name (tests).
+Outcome CheckSingleInstanceNamed(const std::string& exe_file_name);
+
+Outcome OpenDocument(const std::string& path, int show_mode);
 
 // Starts `program` with `args` without a shell and without waiting. The
 // message on failure shows the command line as program and arguments joined by blanks.
-bool RunCommand(Dialogs* dialogs, const std::string& program, const std::vector<std::string>& args,
-                int show_mode);
+Outcome RunCommand(const std::string& program, const std::vector<std::string>& args,
+                   int show_mode);
 
 }  // namespace kw

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "acts/act_content.h"
+#include "model/act_content.h"
 #include "entry/checks.h"
-#include "entry/lists.h"
+#include "model/ref_list.h"
 #include "support/temp_dir.h"
 
 namespace kw {

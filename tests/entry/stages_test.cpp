@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "acts/act_content.h"
+#include "model/act_content.h"
 #include "entry/checks.h"
 #include "support/temp_dir.h"
 

@@ -262,9 +262,19 @@ TEST(CountPvrRows, CountsRowsHoldingAnythingButBlanks) {
   }
 }
 
-TEST(CombinedPages, TwoEmptyLinesBetweenAndOneAtTheEnd) {
-  EXPECT_EQ(CombinedPages({"a", "b"}, {"c"}), (Lines{"a", "b", "", "", "c", ""}));
-  EXPECT_EQ(CombinedPages({}, {}), (Lines{"", "", ""}));
+TEST(MarginedLines, MarginIsClampedToZeroAnd255) {
+  struct Case {
+    int margin;
+    std::size_t blanks;
+  };
+  const Case cases[] = {{-3, 0}, {0, 0}, {5, 5}, {255, 255}, {300, 255}};
+  const Lines page = {W("Акт"), "", " x"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("margin " + std::to_string(c.margin));
+    const std::string pad(c.blanks, ' ');
+    EXPECT_EQ(MarginedLines(page, c.margin), (Lines{pad + W("Акт"), pad, pad + " x"}));
+  }
+  EXPECT_TRUE(MarginedLines({}, 5).empty());
 }
 
 }  // namespace

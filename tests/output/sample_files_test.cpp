@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/lists.h"
+#include "model/ref_list.h"
 #include "output/form.h"
 #include "support/temp_dir.h"
 #include "util/strings.h"

@@ -11,7 +11,8 @@
 #include <set>
 #include <thread>
 
-#include "acts/act_folder.h"
+#include "format/act_folder.h"
+#include "session/save.h"
 #include "robustness_fixture.h"
 #include "util/files.h"
 

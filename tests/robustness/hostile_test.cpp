@@ -8,8 +8,9 @@
 #include <set>
 #include <thread>
 
-#include "acts/act_folder.h"
-#include "acts/program_settings.h"
+#include "format/act_folder.h"
+#include "session/save.h"
+#include "format/settings_file.h"
 #include "output/form.h"
 #include "robustness_fixture.h"
 #include "util/files.h"

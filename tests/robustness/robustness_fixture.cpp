@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "entry/lists.h"
+#include "model/ref_list.h"
 
 namespace kw::test {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "acts/act_content.h"
-#include "acts/session.h"
+#include "model/act_content.h"
+#include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "support/session_fixture.h"
 #include "support/temp_dir.h"

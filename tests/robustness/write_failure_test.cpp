@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "acts/act_folder.h"
+#include "format/act_folder.h"
+#include "session/save.h"
 #include "robustness_fixture.h"
 #include "util/files.h"
 

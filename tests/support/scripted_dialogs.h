@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "util/dialogs.h"
+#include "session/dialogs.h"
 
 namespace kw::test {
 

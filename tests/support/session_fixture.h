@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "acts/session.h"
+#include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/clock.h"

@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/platform.h"
 #include "util/strings.h"
@@ -30,7 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::FsPath;
 using test::ReadAll;
-using test::ScriptedDialogs;
 using test::Sep;
 using test::TempDir;
 using test::U;
@@ -61,11 +59,13 @@ class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(FsPath(root_ + "xdrive"));
-    WriteAll(root_ + "Kelvor_W.ini", "[DRIVES]\r\nx=" + root_ + "xdrive\r\n");
-    SetDriveMapFile(root_ + "Kelvor_W.ini");
+    SetDriveMap([drive = root_ + "xdrive"](char letter) -> std::optional<std::string> {
+      if (letter == 'x' || letter == 'X') return drive;
+      return std::nullopt;
+    });
   }
   void TearDown() override {
-    SetDriveMapFile("");
+    SetDriveMap(nullptr);
     SetWriteFaultForTesting(nullptr);
   }
 
@@ -231,40 +231,6 @@ TEST_F(FilesTest, ListSubfoldersSortedWithoutHiddenOnes) {
   EXPECT_TRUE(ListSubfolders(dir_.path("never/")).empty());
 }
 
-TEST_F(FilesTest, ChooseDirectory) {
-  fs::create_directories(FsPath(root_ + "start"));
-  fs::create_directories(FsPath(root_ + "chosen"));
-  // The chosen folder is normalised: upper-cased on Windows.
-  const std::string chosen_after = kPosix ? dir_.path("chosen/") : UpperCopy(dir_.path("chosen/"));
-  struct Case {
-    const char* what;
-    std::string folder;
-    std::optional<std::string> answer;
-    std::string shown_start;
-    bool result;
-    std::string folder_after;
-  };
-  const Case cases[] = {
-      {"existing start, chosen", " " + root_ + "start ", root_ + "chosen", root_ + "start", true,
-       chosen_after},
-      {"missing start begins from nothing", root_ + "never", dir_.path("chosen/"), "", true,
-       chosen_after},
-      {"cancel leaves the folder", root_ + "start", std::nullopt, root_ + "start", false,
-       root_ + "start"},
-      {"chosen folder that does not exist", "", root_ + "gone", "", false,
-       kPosix ? dir_.path("gone/") : UpperCopy(dir_.path("gone/"))},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScriptedDialogs dialogs;
-    dialogs.folders.push_back(c.answer);
-    std::string folder = c.folder;
-    EXPECT_EQ(ChooseDirectory(dialogs, folder), c.result);
-    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"folder: " + c.shown_start});
-    EXPECT_EQ(folder, c.folder_after);
-  }
-}
-
 // ------------------------------------------------------------ file names
 
 TEST_F(FilesTest, UniqueFileName) {
@@ -412,7 +378,7 @@ TEST_F(FilesTest, WriteFileAtomicReplacesWhole) {
   // The temporary file's hidden attribute is not carried over.
   EXPECT_EQ(GetFileAttributesW(FsPath(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 #endif
-  EXPECT_EQ(Names(root_), (std::vector<std::string>{"Kelvor_W.ini", "page.txt", "xdrive"}));
+  EXPECT_EQ(Names(root_), (std::vector<std::string>{"page.txt", "xdrive"}));
 }
 
 TEST_F(FilesTest, WriteFaultKeepsTheOldFile) {
@@ -439,9 +405,9 @@ TEST_F(FilesTest, WriteFaultKeepsTheOldFile) {
   for (const DirEntry& e : during)
     if (e.hidden) hidden.push_back(e.name);
   ASSERT_EQ(hidden.size(), 1u);
-  EXPECT_EQ(during.size(), 4u);  // Kelvor_W.ini, ThisAct.ini, xdrive and the temporary file
+  EXPECT_EQ(during.size(), 3u);  // ThisAct.ini, xdrive and the temporary file
   EXPECT_EQ(ReadAll(path), "old");
-  EXPECT_EQ(Names(root_), (std::vector<std::string>{"Kelvor_W.ini", "ThisAct.ini", "xdrive"}));
+  EXPECT_EQ(Names(root_), (std::vector<std::string>{"ThisAct.ini", "xdrive"}));
 
   EXPECT_THROW(WriteLinesFile(path, {"a"}), IoError);
   EXPECT_THROW(WriteFileAtomic(root_ + "new.txt", "x"), IoError);
@@ -483,7 +449,7 @@ TEST_F(FilesTest, CopyOneFile) {
   if constexpr (kPosix) {
     EXPECT_FALSE(fs::exists(FsPath(root_ + "A.TXT")));
   }
-  EXPECT_EQ(Names(root_), (std::vector<std::string>{"Kelvor_W.ini", "a.txt", "b.txt", "xdrive"}));
+  EXPECT_EQ(Names(root_), (std::vector<std::string>{"a.txt", "b.txt", "xdrive"}));
   EXPECT_EQ(ReadAll(root_ + "a.txt"), big);
 
   EXPECT_FALSE(CopyOneFile(root_ + "none.txt", root_ + "c.txt"));

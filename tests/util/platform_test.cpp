@@ -33,50 +33,26 @@ using test::WriteAll;
 
 class PlatformTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetDriveMapFile(""); }
-  void MapDrives(const std::string& section_body) {
-    WriteAll(map_file_, "[OTHER]\r\nX=/wrong\r\n[ drives ]\r\n" + section_body);
-    SetDriveMapFile(map_file_);
-  }
+  void TearDown() override { SetDriveMap(nullptr); }
   TempDir dir_;
   const std::string root_ = dir_.path();
-  const std::string map_file_ = root_ + "Kelvor_W.ini";
 };
 
-TEST_F(PlatformTest, NativePath) {
-  MapDrives("x=/mnt/usb\r\nY = " + W("/mnt/Диск/") + "\r\nZ=\r\nR=C:\\data\r\n");
-  struct Case {
-    std::string in;
-    std::optional<std::string> out;
-  };
-  const Case cases[] = {
-      {"/a\\b\\c.txt", "/a/b/c.txt"},
-      {W("/tmp/Акт №1\\ёж"), "/tmp/Акт №1/ёж"},
-      {"X:\\Kelvor_W\\Acts\\", "/mnt/usb/Kelvor_W/Acts/"},
-      {"x:\\foo", "/mnt/usb/foo"},  // letter case of the drive does not matter
-      {"X:", "/mnt/usb"},
-      {"X:foo", "/mnt/usb/foo"},
-      {"Y:\\a", "/mnt/Диск/a"},   // a mapped folder ending in "/" gives no double "/"
-      {"R:\\x", "C:/data/x"},     // a mapping is taken literally, never mapped again
-      {"Q:\\foo", std::nullopt},  // not in the map
-      {"Z:\\foo", std::nullopt},  // mapped to nothing
-      {"1:\\x", "1:/x"},          // not a drive letter
-      {"rel\\x", "rel/x"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.in);
-    EXPECT_EQ(NativePath(c.in), c.out);
-  }
-  EXPECT_EQ(DriveFolder('x'), "/mnt/usb");
-  EXPECT_EQ(DriveFolder('Q'), std::nullopt);
-}
-
-TEST_F(PlatformTest, WithoutDriveMapNoDriveExists) {
-  EXPECT_EQ(NativePath("C:\\x"), std::nullopt);
-  SetDriveMapFile(root_ + "missing.ini");
-  EXPECT_EQ(NativePath("C:\\x"), std::nullopt);
-  EXPECT_EQ(NativePath("/x"), "/x");
+TEST_F(PlatformTest, DriveLettersGoThroughTheDriveMap) {
+  EXPECT_EQ(NativePath("C:\\x"), std::nullopt);  // no map: no drives
+  std::string asked;
+  SetDriveMap([&](char letter) -> std::optional<std::string> {
+    asked += letter;
+    if (letter == 'X') return "/mnt/usb/";
+    if (letter == 'R') return "C:\\data";
+    return std::nullopt;
+  });
+  EXPECT_EQ(NativePath("X:\\Acts\\"), "/mnt/usb/Acts/");
+  EXPECT_EQ(NativePath("X:"), "/mnt/usb");
+  EXPECT_EQ(NativePath("R:\\x"), "C:/data/x");  // a mapping is taken literally, never mapped again
+  EXPECT_EQ(NativePath("Q:\\foo"), std::nullopt);
+  EXPECT_EQ(NativePath("1:\\x"), "1:/x");  // not a drive letter: the map is not asked
+  EXPECT_EQ(asked, "XXRQ");
 }
 
 TEST(PlatformNameTest, FromNativeName) {

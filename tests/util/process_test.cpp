@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
 #include "util/platform.h"
@@ -31,9 +30,48 @@ namespace kw {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the user is told of an outcome, recorded as the scripted dialogs
+// of the session's tests record it ("kind: text").
+struct Shown {
+  std::vector<std::string> shown;
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const auto& s : shown) {
+      if (s.rfind("message: ", 0) == 0) out.push_back(s.substr(9));
+      if (s.rfind("error: ", 0) == 0) out.push_back(s.substr(7));
+    }
+    return out;
+  }
+};
+
+bool Record(Shown* to, const Outcome& outcome) {
+  if (to && !outcome.ok) {
+    if (outcome.error_box) {
+      to->shown.push_back("beep: ");
+      to->shown.push_back("error: " + outcome.text);
+    } else {
+      to->shown.push_back("message: " + outcome.text);
+    }
+  }
+  return outcome.ok;
+}
+
+bool CheckSingleInstanceNamed(Shown* to, const std::string& name) {
+  return Record(to, kw::CheckSingleInstanceNamed(name));
+}
+bool CheckSingleInstance(Shown* to) {
+  return Record(to, kw::CheckSingleInstance());
+}
+bool RunCommand(Shown* to, const std::string& program, const std::vector<std::string>& args,
+                int show_mode) {
+  return Record(to, kw::RunCommand(program, args, show_mode));
+}
+bool OpenDocument(Shown* to, const std::string& path, int show_mode) {
+  return Record(to, kw::OpenDocument(path, show_mode));
+}
 using test::FsPath;
 using test::ReadAll;
-using test::ScriptedDialogs;
 using test::TempDir;
 using test::U;
 using test::W;
@@ -229,19 +267,19 @@ TEST_F(SingleInstanceTest, SecondCopyRefusedUntilTheFirstEnds) {
   FirstCopy first(name);
   ASSERT_TRUE(first.holds_guard());
 
-  ScriptedDialogs second;
+  Shown second;
   EXPECT_FALSE(CheckSingleInstanceNamed(&second, name));
   EXPECT_EQ(second.shown, std::vector<std::string>{"message: " + W("Одна копия приложения : \"") +
                                                    name + W("\" - уже работает")});
 
-  ScriptedDialogs renamed;
+  Shown renamed;
   EXPECT_TRUE(CheckSingleInstanceNamed(&renamed, UniqueGuardName("Kelvor_W-copy")));
   EXPECT_TRUE(renamed.shown.empty());
 
   // A crash, not a clean exit: the system must still let go of the guard.
   first.Crash();
 
-  ScriptedDialogs third;
+  Shown third;
   EXPECT_TRUE(CheckSingleInstanceNamed(&third, name));
   EXPECT_TRUE(third.shown.empty());
   EXPECT_FALSE(CheckSingleInstanceNamed(nullptr, name));  // now this process holds it
@@ -304,7 +342,7 @@ TEST_F(SingleInstanceTest, TemporaryFolderWhenNoRuntimeFolder) {
 TEST_F(SingleInstanceTest, GuardThatCannotBeSetUp) {
   ::unsetenv("XDG_RUNTIME_DIR");
   ::setenv("TMPDIR", (dir_.path() + "missing").c_str(), 1);
-  ScriptedDialogs dialogs;
+  Shown dialogs;
   EXPECT_FALSE(CheckSingleInstanceNamed(&dialogs, UniqueGuardName("Kelvor_W")));
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"message: " + W("Ошибка выделения памяти")});
   EXPECT_FALSE(CheckSingleInstanceNamed(nullptr, UniqueGuardName("Kelvor_W")));
@@ -341,7 +379,7 @@ TEST_F(SingleInstanceTest, GuardThatCannotBeSetUp) {
   const std::string name = UniqueGuardName("Kelvor_W");
   HANDLE event = CreateEventW(nullptr, TRUE, FALSE, WidePath(name).c_str());
   ASSERT_NE(event, nullptr);
-  ScriptedDialogs dialogs;
+  Shown dialogs;
   EXPECT_FALSE(CheckSingleInstanceNamed(&dialogs, name));
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"message: " + W("Ошибка выделения памяти")});
   CloseHandle(event);
@@ -378,7 +416,7 @@ TEST(RunCommandTest, ArgumentsArriveUnchangedWithoutAShell) {
   cwd.pop_back();
   const std::string expected = cwd + "|" + expected_args + "\n";
 #endif
-  ScriptedDialogs dialogs;
+  Shown dialogs;
   EXPECT_TRUE(RunCommand(&dialogs, program, args, kShowMaximized));
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(WaitForFile(out), expected);
@@ -409,7 +447,7 @@ TEST(RunCommandTest, FailedStartShowsTheSystemCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    ScriptedDialogs dialogs;
+    Shown dialogs;
     EXPECT_FALSE(RunCommand(&dialogs, c.program, {"Act-1.txt", "x y"}, kShowMaximized));
     const std::string head =
         W("ОШИБКА ЗАПУСКА : ") + c.program + " Act-1.txt x y" + W("  (КодОшибки=");
@@ -429,7 +467,7 @@ TEST(RunCommandTest, FailedStartShowsTheSystemCode) {
     }
   }
   EXPECT_FALSE(RunCommand(nullptr, dir.path() + "Tyvrel.exe", {}, kShowMaximized));
-  ScriptedDialogs no_args;
+  Shown no_args;
   EXPECT_FALSE(RunCommand(&no_args, dir.path() + "Tyvrel.exe", {}, kShowMaximized));
   EXPECT_EQ(no_args.Messages(), std::vector<std::string>{W("ОШИБКА ЗАПУСКА : ") + dir.path() +
                                                          "Tyvrel.exe" + W("  (КодОшибки=2)")});
@@ -459,7 +497,7 @@ class OpenDocumentTest : public ::testing::Test {
 TEST_F(OpenDocumentTest, HandsTheFileToXdgOpen) {
   const std::string record = dir_.path() + "opened.txt";
   WriteScript(bin_ + "/xdg-open", "printf '%s|%s' \"$PWD\" \"$1\" > '" + record + "'\n");
-  ScriptedDialogs dialogs;
+  Shown dialogs;
   EXPECT_TRUE(OpenDocument(&dialogs, doc_, kShowMaximized));
   EXPECT_TRUE(dialogs.shown.empty());
   // Started in the document's folder, with the file's name as the system spells it.
@@ -482,7 +520,7 @@ TEST_F(OpenDocumentTest, Failures) {
     SCOPED_TRACE(c.what);
     fs::remove(bin_ + "/xdg-open");
     if (c.xdg_open) WriteScript(bin_ + "/xdg-open", *c.xdg_open);
-    ScriptedDialogs dialogs;
+    Shown dialogs;
     EXPECT_FALSE(OpenDocument(&dialogs, c.path, kShowMaximized));
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{failure_ + c.path});
     EXPECT_FALSE(OpenDocument(nullptr, c.path, kShowMaximized));
@@ -534,7 +572,7 @@ TEST_F(OpenDocumentTest, HandsTheFileToItsAssociatedProgram) {
   ASSERT_TRUE(SetValue(L"Software\\Classes\\.kwtestdoc", L"KelvorTest.Document"));
   ASSERT_TRUE(SetValue(L"Software\\Classes\\KelvorTest.Document\\shell\\open\\command",
                        L"\"" + WidePath(dir_.path()) + L"viewer.exe\" \"%1\""));
-  ScriptedDialogs dialogs;
+  Shown dialogs;
   EXPECT_TRUE(OpenDocument(&dialogs, doc_, kShowMaximized));
   EXPECT_TRUE(dialogs.shown.empty());
   // Started in the document's folder, with the document's path.
@@ -554,7 +592,7 @@ TEST_F(OpenDocumentTest, Failures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptedDialogs dialogs;
+    Shown dialogs;
     EXPECT_FALSE(OpenDocument(&dialogs, c.path, kShowMaximized));
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{failure_ + c.path});
     EXPECT_FALSE(OpenDocument(nullptr, c.path, kShowMaximized));

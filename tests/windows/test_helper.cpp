@@ -66,7 +66,7 @@ int Record(int argc, wchar_t** argv) {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"--hold-guard" && argc == 3) {
-    bool ok = kw::CheckSingleInstanceNamed(nullptr, Cp1251(argv[2]));
+    bool ok = static_cast<bool>(kw::CheckSingleInstanceNamed(Cp1251(argv[2])));
     std::printf("%d\n", ok ? 1 : 0);
     std::fflush(stdout);
     Sleep(INFINITE);
@@ -75,8 +75,8 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"--hold-guard-and-start" && argc >= 4) {
     std::vector<std::string> args;
     for (int i = 4; i < argc; ++i) args.push_back(Cp1251(argv[i]));
-    bool ok = kw::CheckSingleInstanceNamed(nullptr, Cp1251(argv[2])) &&
-              kw::RunCommand(nullptr, Cp1251(argv[3]), args, kw::kShowMaximized);
+    bool ok = static_cast<bool>(kw::CheckSingleInstanceNamed(Cp1251(argv[2]))) &&
+              static_cast<bool>(kw::RunCommand(Cp1251(argv[3]), args, kw::kShowMaximized));
     return ok ? 0 : 1;
   }
   if (mode == L"--linger" && argc == 3) {

@@ -1,0 +1,237 @@
+#include "format/act_folder.h"
+
+#include <optional>
+
+#include "format/page_files.h"
+#include "util/clock.h"
+#include "util/cp1251_table.h"
+#include "util/dates.h"
+#include "util/files.h"
+#include "util/ini.h"
+#include "util/strings.h"
+
+namespace kw {
+
+using namespace kw::literals;
+
+namespace {
+
+// Every key of ThisAct.ini. COMMON is this program's section; KELVOR is the
+// companion's, written with the same keys but its own list codes.
+constexpr std::string_view kCommon = "COMMON";
+constexpr std::string_view kKelvor = "KELVOR";
+constexpr std::string_view kItsAct = "ItsAct";
+constexpr std::string_view kNumAct = "NumAct";
+constexpr std::string_view kDateAct = "DateAct";
+constexpr std::string_view kDateCreate = "DateCreate";
+constexpr std::string_view kDateUpdate = "DateUpdate";
+constexpr std::string_view kNumParty = "NumParty";
+constexpr std::string_view kNameParty = "NameParty";
+constexpr std::string_view kNumSkv = "NumSkv";
+constexpr std::string_view kProstoi = "Prostoi";
+constexpr std::string_view kBrak = "Brak";
+constexpr std::string_view kOstInSkv = "OstInSkv";
+constexpr std::string_view kCodeZak = "CodeZak";
+constexpr std::string_view kNameZak = "NameZak";
+constexpr std::string_view kCodeTask = "CodeTask";
+constexpr std::string_view kNameTask = "NameTask";
+constexpr std::string_view kCodeMesto = "CodeMesto";
+constexpr std::string_view kNameMesto = "NameMesto";
+constexpr std::string_view kCodeSP = "CodeSP";
+constexpr std::string_view kNameSP = "NameSP";
+
+// The page files of an act folder.
+constexpr const char* kPage1File = "Act-1.txt";
+constexpr const char* kPage2File = "Act-2.txt";
+constexpr const char* kPagesFile = "Act.txt";
+
+std::string ReadText(const std::optional<IniDocument>& doc, std::string_view key,
+                     std::string_view def) {
+  return doc ? doc->ReadString(kCommon, key, def) : std::string(def);
+}
+
+int ReadInt(const std::optional<IniDocument>& doc, std::string_view key, int def) {
+  return doc ? doc->ReadInt(kCommon, key, def) : def;
+}
+
+bool MarkerOf(const std::optional<IniDocument>& doc) {
+  return doc && doc->ReadBool(kCommon, kItsAct, false);
+}
+
+// Lines go into rows from 0; an empty line keeps its row as a single blank.
+void ReadColumn(Grid& grid, int col, const std::vector<std::string>& lines) {
+  for (int r = 0; r < grid.rows(); ++r) grid.At(col, r).clear();
+  int n = std::min<int>(static_cast<int>(lines.size()), grid.rows());
+  for (int r = 0; r < n; ++r) grid.At(col, r) = lines[r].empty() ? std::string(" ") : lines[r];
+}
+
+std::optional<std::vector<std::string>> ReadTableFile(const std::string& folder, int table,
+                                                      int col) {
+  auto bytes = ReadFileBytes(folder + TableFileName(table, col));
+  if (!bytes) return std::nullopt;
+  return SplitLines(*bytes);
+}
+
+void ReadTable(ActContent& act, const std::string& folder, int table) {
+  Grid& grid = act.table(table);
+  for (int c = 0; c < grid.cols(); ++c)
+    if (auto lines = ReadTableFile(folder, table, c)) ReadColumn(grid, c, *lines);
+}
+
+// The GIS and PVR tables take their row count from column 0's file.
+void ReadVariableTable(ActContent& act, const std::string& folder, int table) {
+  Grid& grid = act.table(table);
+  auto first = ReadTableFile(folder, table, 0);
+  if (!first) {
+    ReadTable(act, folder, table);
+    return;
+  }
+  // The program never writes fewer than two lines; a hand-made file must
+  // still leave the caption row and one data row.
+  grid.SetRowCount(std::max<int>(2, static_cast<int>(first->size())));
+  ReadColumn(grid, 0, *first);
+  for (int c = 1; c < grid.cols(); ++c)
+    if (auto lines = ReadTableFile(folder, table, c)) ReadColumn(grid, c, *lines);
+}
+
+int ChoiceAt(int code, const RefList& list) { return code >= 0 && code < list.size() ? code : -1; }
+
+void WriteTable(const ActContent& act, const std::string& folder, int table) {
+  const Grid& grid = act.table(table);
+  std::vector<std::string> lines(grid.rows());
+  for (int c = 0; c < grid.cols(); ++c) {
+    for (int r = 0; r < grid.rows(); ++r) lines[r] = grid.Cell(c, r);
+    WriteLinesFile(folder + TableFileName(table, c), lines);
+  }
+}
+
+struct Choice {
+  std::string_view code_key;
+  std::string_view name_key;
+  int position;
+  const RefList* list;
+  bool companion_code;  // numbered entries give the companion their number
+};
+
+}  // namespace
+
+std::string TableFileName(int table, int col) {
+  return "SG" + std::to_string(table) + "_" + std::to_string(col) + ".txt";
+}
+
+bool HasActMarker(const std::string& folder) {
+  return MarkerOf(IniDocument::Load(NormalizeDirPathCopy(folder) + kActIni));
+}
+
+bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) {
+  SetupGrids(act);
+  const std::string folder = NormalizeDirPathCopy(folder_in);
+  const auto doc = IniDocument::Load(folder + kActIni);
+  const bool marker = MarkerOf(doc);
+
+  act.num_act = ReadText(doc, kNumAct, "???");
+  act.date_act = ReadText(doc, kDateAct, "");
+  act.num_party = ReadText(doc, kNumParty, "0");
+  act.name_party = ReadText(doc, kNameParty, "");
+  act.num_skv = ReadText(doc, kNumSkv, "");
+  act.prostoi = ReadText(doc, kProstoi, "");
+  act.brak = ReadText(doc, kBrak, "");
+  act.ost_in_skv = ReadText(doc, kOstInSkv, "");
+
+  act.zak = ChoiceAt(ReadInt(doc, kCodeZak, -1), lists.zak);
+  act.task = ChoiceAt(ReadInt(doc, kCodeTask, -1), lists.task);
+  act.mesto = ChoiceAt(ReadInt(doc, kCodeMesto, -1), lists.mesto);
+  act.sp = ChoiceAt(ReadInt(doc, kCodeSP, -1), lists.sp);
+
+  for (int t : {kStages, kConditions, kCrew, kEquipment, kInstruments}) ReadTable(act, folder, t);
+  if (TrimCopy(act.table(kStages).Cell(0, 12)).empty())
+    act.table(kStages).SetCell(0, 12, std::string("Ночные"_w));
+  ReadVariableTable(act, folder, kGis);
+  ReadVariableTable(act, folder, kPvr);
+
+  if (auto p = ReadFileBytes(folder + kPage1File)) act.page1 = SplitLines(*p);
+  if (auto p = ReadFileBytes(folder + kPage2File)) act.page2 = SplitLines(*p);
+  return marker;
+}
+
+void WriteInitialKeys(const std::string& folder, const std::string& number,
+                      const Defaults& defaults) {
+  const std::string ini = folder + kActIni;
+  IniWriteBool(ini, kCommon, kItsAct, true);
+  IniWriteString(ini, kCommon, kNumAct, number);
+  IniWriteString(ini, kCommon, kDateAct, FormatDate(Now()));
+  IniWriteString(ini, kCommon, kDateCreate, FormatDateTime(Now()));
+  IniWriteString(ini, kCommon, kNumParty, defaults.num_party);
+  IniWriteString(ini, kCommon, kNameParty, defaults.name_party);
+}
+
+void CreateActFolder(const std::string& folder, const std::string& number,
+                     const Defaults& defaults) {
+  MakePath(folder);
+  WriteInitialKeys(folder, number, defaults);
+}
+
+bool WriteActHeader(const ActContent& act, const Lists& lists, const std::string& folder_in) {
+  const std::string folder = NormalizeDirPathCopy(folder_in);
+  const std::string ini_path = folder + kActIni;
+  auto loaded = IniDocument::Load(ini_path);
+  if (!MarkerOf(loaded)) return false;
+  MakePath(folder);
+
+  // Both sections go to disk in one atomic write: byte for byte what writing
+  // the keys one by one gives, but a reader never sees a half-updated section.
+  IniDocument doc = std::move(*loaded);
+  const Choice choices[] = {
+      {kCodeZak, kNameZak, act.zak, &lists.zak, false},
+      {kCodeTask, kNameTask, act.task, &lists.task, true},
+      {kCodeMesto, kNameMesto, act.mesto, &lists.mesto, true},
+      {kCodeSP, kNameSP, act.sp, &lists.sp, true},
+  };
+  auto write_section = [&](std::string_view section, bool companion) {
+    auto set = [&](std::string_view key, std::string_view value) {
+      doc.Set(section, key, TrimCopy(value));
+    };
+    set(kItsAct, "1");
+    set(kNumAct, act.num_act);
+    set(kDateAct, act.date_act);
+    set(kDateUpdate, FormatDateTime(Now()));  // taken anew for each section
+    set(kNumParty, act.num_party);
+    set(kNameParty, act.name_party);
+    set(kNumSkv, act.num_skv);
+    set(kProstoi, act.prostoi);
+    set(kBrak, act.brak);
+    set(kOstInSkv, act.ost_in_skv);
+    for (const Choice& c : choices) {
+      const int pos = c.position >= 0 && c.position < c.list->size() ? c.position : -1;
+      const std::string name = pos >= 0 ? TrimCopy(c.list->at(pos)) : std::string();
+      const int code = companion && c.companion_code && pos >= 0 ? CompanionCode(name, pos) : pos;
+      set(c.code_key, std::to_string(code));
+      set(c.name_key, name);
+    }
+  };
+  write_section(kCommon, false);
+  write_section(kKelvor, true);
+  doc.Save(ini_path);
+  return true;
+}
+
+void WriteActTable(const ActContent& act, const std::string& folder, int table) {
+  WriteTable(act, NormalizeDirPathCopy(folder), table);
+}
+
+void WriteActPages(const ActContent& act, const std::string& folder_in) {
+  const std::string folder = NormalizeDirPathCopy(folder_in);
+  WriteLinesFile(folder + kPage1File, act.page1);
+  WriteLinesFile(folder + kPage2File, act.page2);
+  WriteLinesFile(folder + kPagesFile, CombinedPages(act.page1, act.page2));
+}
+
+bool WriteAct(const ActContent& act, const Lists& lists, const std::string& folder_in) {
+  const std::string folder = NormalizeDirPathCopy(folder_in);
+  if (!WriteActHeader(act, lists, folder)) return false;
+  for (int t = kStages; t <= kPvr; ++t) WriteTable(act, folder, t);
+  WriteActPages(act, folder);
+  return true;
+}
+
+}  // namespace kw

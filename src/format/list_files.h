@@ -1,0 +1,29 @@
+// The reference list files of the !SYS folder: one entry a line, CR LF.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/ref_list.h"
+
+namespace kw {
+
+const char* ListFileName(ListKind kind);  // "LZak.txt" ...
+// The six list files in the start-up order of ListsInOrder.
+std::vector<std::string> ListFilesInOrder(const std::string& sys_folder);
+
+// A list file's lines; nullopt when it is missing.
+std::optional<std::vector<std::string>> ReadListLines(std::string_view path);
+// Replaces the entries with the file's lines; a missing file gives an empty list (false).
+bool LoadList(RefList& list, std::string_view path);
+// Every entry followed by CR LF; throws IoError.
+void SaveList(const RefList& list, std::string_view path);
+
+// Loads the six lists from `sys_folder` in the start-up order.
+void LoadLists(Lists& lists, const std::string& sys_folder);
+// Writes the four editable lists back (Zak, Mesto, Task, SP); throws IoError.
+void SaveEditableLists(const Lists& lists, const std::string& sys_folder);
+
+}  // namespace kw

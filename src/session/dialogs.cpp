@@ -1,0 +1,18 @@
+#include "session/dialogs.h"
+
+#include "util/files.h"
+#include "util/strings.h"
+
+namespace kw {
+
+bool ChooseDirectory(Dialogs& dialogs, std::string& folder) {
+  std::string start = TrimCopy(folder);
+  if (!DirExists(start)) start.clear();
+  auto chosen = dialogs.ChooseFolder(start);
+  if (!chosen) return false;
+  folder = *chosen;
+  NormalizeDirPath(folder);
+  return DirExists(folder);
+}
+
+}  // namespace kw

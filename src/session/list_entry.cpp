@@ -1,0 +1,24 @@
+#include "session/list_entry.h"
+
+#include "entry/list_entry.h"
+#include "format/list_files.h"
+
+namespace kw {
+
+bool AddListEntry(Lists& lists, ListKind kind, const std::string& sys_folder, Dialogs& dialogs) {
+  const ListEntryTexts texts = ListEntryTextsOf(kind);
+  auto input = dialogs.Input(std::string(texts.caption), std::string(ListEntryPrompt()), {});
+  if (!input) return false;
+  std::optional<std::string> entry = ListEntryOf(std::move(*input));
+  if (!entry) return false;
+  RefList& list = ListOf(lists, kind);
+  if (list.Contains(*entry)) {
+    dialogs.Message(std::string(texts.duplicate));
+    return false;
+  }
+  list.Append(std::move(*entry));
+  SaveList(list, sys_folder + ListFileName(kind));
+  return true;
+}
+
+}  // namespace kw

@@ -1,0 +1,29 @@
+#include "session/program_folder.h"
+
+#include "format/page_files.h"
+#include "format/settings_file.h"
+#include "util/platform.h"
+
+namespace kw {
+
+ProgramFolder::ProgramFolder(std::string folder) : folder_(std::move(folder)) {
+  if (!folder_.empty() && !IsDirSep(folder_.back())) folder_ += kDirSep;
+}
+
+std::string ProgramFolder::ActsFolder() const {
+  return folder_ + "Acts" + kDirSep;
+}
+std::string ProgramFolder::SysFolder() const {
+  return folder_ + "!SYS" + kDirSep;
+}
+std::string ProgramFolder::SettingsFile() const {
+  return folder_ + kSettingsFileName;
+}
+std::string ProgramFolder::TemplateFile() const {
+  return SysFolder() + "Blank1.txt";
+}
+std::string ProgramFolder::ViewerFile() const {
+  return folder_ + kViewerTempFile;
+}
+
+}  // namespace kw

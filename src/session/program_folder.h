@@ -1,0 +1,25 @@
+// The program folder and the paths of the program's files in it.
+#pragma once
+
+#include <string>
+
+namespace kw {
+
+class ProgramFolder {
+ public:
+  // Ends in the separator (one is added when missing).
+  explicit ProgramFolder(std::string folder);
+
+  const std::string& path() const { return folder_; }
+  std::string ActsFolder() const;
+  std::string SysFolder() const;
+  std::string SettingsFile() const;
+  std::string TemplateFile() const;
+  // Where "Открыть в NotePad" writes the pages for the viewer.
+  std::string ViewerFile() const;
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace kw

@@ -1,0 +1,19 @@
+// A save as the user makes it: the act folder's files written in order, each
+// table checked just before its files, the checks' messages shown.
+#pragma once
+
+#include <string>
+
+#include "model/act_content.h"
+#include "model/ref_list.h"
+#include "session/dialogs.h"
+
+namespace kw {
+
+// Runs the table checks (messages through `dialogs`) and writes the whole
+// act-order. False, writing nothing, when the folder is no act folder.
+// Throws IoError when a write fails; what was written before stays.
+bool SaveAct(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
+             const std::string& folder);
+
+}  // namespace kw

@@ -1,0 +1,401 @@
+#include "session/session.h"
+
+#include "entry/checks.h"
+#include "format/act_folder.h"
+#include "format/list_files.h"
+#include "format/page_files.h"
+#include "format/settings_file.h"
+#include "output/form.h"
+#include "session/list_entry.h"
+#include "session/save.h"
+#include "util/cp1251_table.h"
+#include "util/dates.h"
+#include "util/files.h"
+#include "util/platform.h"
+#include "util/strings.h"
+
+namespace kw {
+
+using namespace kw::literals;
+
+namespace {
+
+constexpr std::string_view kSaveFailed = "Ошибка при сохранении Акт-Наряда на диск !!!"_w;
+constexpr std::string_view kDuplicate = "Темнота! Такой номер уже есть !"_w;
+constexpr std::string_view kPrepare = "Подготовьте принтер для печати ..."_w;
+constexpr std::string_view kPage1Gone =
+    "1-я страница : ушла на печать ! После ее печати - нажмите Ok"_w;
+constexpr std::string_view kAllGone = "Весь Акт-Наряд - слинял в принтер !"_w;
+
+std::string S(std::string_view v) {
+  return std::string(v);
+}
+
+// A folder name made from a typed number must stay inside the folder it is
+// made in: no "." or ".." level, no empty level, no drive or stream colon.
+bool IsSafeFolderName(const std::string& name) {
+  std::string level;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i == name.size() || IsDirSep(name[i])) {
+      if (i == name.size() && level.empty()) break;  // the trailing separator
+      if (level.empty() || level == "." || level == "..") return false;
+      level.clear();
+    } else {
+      if (name[i] == ':') return false;
+      level += name[i];
+    }
+  }
+  return !name.empty();
+}
+
+// Restores the current directory however the relay print ends.
+class CurrentDirRestorer {
+ public:
+  explicit CurrentDirRestorer(std::string folder) : folder_(std::move(folder)) {}
+  ~CurrentDirRestorer() { ChangeDir(folder_); }
+
+ private:
+  std::string folder_;
+};
+
+}  // namespace
+
+Session::Session(std::string program_folder, Dialogs& dialogs, Launcher* launcher)
+    : paths_(std::move(program_folder)),
+      dialogs_(dialogs),
+      launcher_(launcher ? *launcher : system_launcher_),
+      current_folder_(paths_.path()) {}
+
+Session::~Session() = default;
+
+std::string Session::OpenFolder() const {
+  return NormalizeDirPathCopy(current_folder_);
+}
+bool Session::IsActOpen() const {
+  return HasActMarker(OpenFolder());
+}
+
+template <typename F>
+void Session::Guarded(F&& f) {
+  last_error_.clear();
+  try {
+    f();
+  } catch (const IoError& e) {
+    last_error_ = e.what();
+    dialogs_.ErrorMessage(last_error_);
+  }
+}
+
+void Session::Create() {
+  UseDriveSection(SettingsFile());
+  MakePath(ActsFolder());
+  MakePath(SysFolder());
+}
+
+void Session::ReadAhead() {
+  UseDriveSection(SettingsFile());
+  read_ahead_.Start(ActsFolder(), SysFolder());
+}
+
+bool Session::ReadAheadFinished() const {
+  return read_ahead_.Finished();
+}
+
+std::vector<std::string> Session::Subfolders(const std::string& folder) {
+  if (auto read = read_ahead_.TakeSubfolders(folder)) return std::move(*read);
+  return ListSubfolders(folder);
+}
+
+void Session::Start() {
+  read_ahead_.Wait();
+  SetupGrids(act);
+  SetCurrentFolder(ActsFolder());
+  defaults = ReadDefaults(SettingsFile());
+  Guarded([&] { WriteAoGe(SettingsFile(), defaults); });
+  const std::vector<std::string> files = ListFilesInOrder(SysFolder());
+  const std::vector<RefList*> targets = ListsInOrder(lists);
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (!read_ahead_.TakeList(i, files[i], *targets[i])) LoadList(*targets[i], files[i]);
+  read_ahead_.Drop();
+}
+
+void Session::Close() {
+  // Each step on its own, so a file that cannot be written costs only itself.
+  Guarded([&] { SaveAct(act, lists, dialogs_, false, OpenFolder()); });
+  Guarded([&] { WriteDefaults(SettingsFile(), defaults); });
+  Guarded([&] { SaveEditableLists(lists, SysFolder()); });
+  Guarded([&] { WriteAbout(SettingsFile(), program_folder()); });
+}
+
+void Session::ChangeFolder(const std::string& folder) {
+  SetCurrentFolder(folder);
+}
+
+void Session::SetCurrentFolder(const std::string& folder) {
+  current_folder_ = folder;
+  SetupGrids(act);
+  LoadAct(act, lists, OpenFolder());
+  if (on_folder_changed) on_folder_changed();
+}
+
+bool Session::Save(bool compact) {
+  bool saved = false;
+  Guarded([&] { saved = SaveAct(act, lists, dialogs_, compact, OpenFolder()); });
+  return saved;
+}
+
+std::string Session::ActFolderName(const std::string& number) {
+  std::string name = CleanPathCopy(number);
+  if (IsSafeFolderName(name)) return name;
+  dialogs_.Message(S("Недопустимый номер Акт-Наряда: "_w) + "\"" + number + "\"");
+  return {};
+}
+
+std::string Session::NewActFolder(const std::string& number) {
+  const std::string name = ActFolderName(number);
+  return name.empty() ? name : ActsFolder() + name;
+}
+
+namespace {
+
+std::optional<std::string> AskNumber(Dialogs& dialogs) {
+  auto answer = dialogs.Input(S("Новый Акт-Наряд"_w), S("Введите номер"_w), "");
+  if (!answer) return std::nullopt;
+  return *answer;
+}
+
+}  // namespace
+
+std::optional<Session::NewFolder> Session::NewActFolderFor(const std::string& typed) {
+  std::string number = TrimCopy(typed);
+  if (number.empty()) return std::nullopt;
+  const std::string folder = NewActFolder(number);
+  if (folder.empty()) return std::nullopt;
+  if (DirExists(folder)) {
+    dialogs_.Message(S(kDuplicate));
+    return std::nullopt;
+  }
+  return NewFolder{number, folder};
+}
+
+std::optional<Session::NewFolder> Session::AskNewActFolder() {
+  auto number = AskNumber(dialogs_);
+  if (!number) return std::nullopt;
+  return NewActFolderFor(*number);
+}
+
+std::string Session::NewAct() {
+  std::string created;
+  Guarded([&] {
+    auto number = AskNumber(dialogs_);
+    if (number) created = CreateAct(*number);
+  });
+  return created;
+}
+
+std::string Session::CreateAct(const std::string& number) {
+  std::string created;
+  Guarded([&] {
+    auto target = NewActFolderFor(number);
+    if (!target) return;
+    SetupGrids(act);
+    CreateActFolder(target->folder, target->number, defaults);
+    created = target->folder;
+    SetCurrentFolder(target->folder);
+  });
+  return created;
+}
+
+void Session::CopyAct() {
+  Guarded([&] {
+    if (!IsActOpen()) return;
+    const std::string source = OpenFolder();
+    auto target = AskNewActFolder();
+    if (!target) return;
+    const std::string copy = NormalizeDirPathCopy(target->folder);
+    MakePath(copy);
+    CopyFilesByMask(source + "*.*", copy);
+    WriteInitialKeys(copy, target->number, defaults);
+    DeleteFilesByMask(copy + "Act-1.txt");
+    DeleteFilesByMask(copy + "Act-2.txt");
+    SetCurrentFolder(target->folder);
+  });
+}
+
+void Session::SaveNow() {
+  Guarded([&] {
+    if (!SaveAct(act, lists, dialogs_, true, OpenFolder())) dialogs_.Message(S(kSaveFailed));
+  });
+}
+
+void Session::ExportAct() {
+  Guarded([&] {
+    if (!IsActOpen()) return;
+    const std::string source = OpenFolder();
+    auto drive = dialogs_.Input(S("Экспорт Акт-Наряда"_w),
+                                S("Введите Имя(букву) диска, куда копировать"_w), "A");
+    if (!drive) return;
+    std::string answer = TrimCopy(*drive);
+    if (answer.empty()) return;
+    const char letter = UpperChar(answer[0]);
+    if (letter < 'A' || letter > 'Z') {
+      dialogs_.Message(S("Не корректное имя диска "_w) + "\"" + letter + "\"");
+      return;
+    }
+    if (!IsDriveWritable(std::string(1, letter))) {
+      dialogs_.Message(S("Диск "_w) + letter + S(" не существует или защищен от записи !"_w));
+      return;
+    }
+    const std::string current = TrimCopy(act.num_act);
+    auto number =
+        dialogs_.Input(S("Экспорт Акта N "_w) + current, S("Введите НОВЫЙ номер"_w), current);
+    if (!number) return;
+    std::string typed = TrimCopy(*number);
+    if (typed.empty()) return;
+    const std::string name = ActFolderName(typed);
+    if (name.empty()) return;
+    const std::string target =
+        std::string(1, letter) + ":" + kDirSep + "Kelvor_W" + kDirSep + "Acts" + kDirSep + name;
+    if (DirExists(target)) {
+      dialogs_.Message(S("Темнота! Такой номер уже есть: "_w) + name + " !");
+      return;
+    }
+    MakePath(target);
+    CopyFilesByMask(source + "*.*", NormalizeDirPathCopy(target));
+    dialogs_.Message(S("Готово !"_w));
+  });
+}
+
+void Session::DeleteAct() {
+  Guarded([&] {
+    if (!IsActOpen()) return;
+    if (!dialogs_.Confirm(S("Вы желаете удалить Акт-Наряд N "_w) + act.num_act + " ?")) return;
+    if (!dialogs_.Confirm(S("Восстановить будет НЕВОЗМОЖНО !  Удалить ?"_w))) return;
+    if (!dialogs_.Confirm(S("Последний раз спрашиваю. Удалить Акт-Наряд ?"_w))) return;
+    const std::string folder = OpenFolder();
+    DeleteFilesByMask(folder + "*.*");
+    SetCurrentFolder(ActsFolder());
+    ChangeDir(ActsFolder());
+    if (!DeleteDir(folder)) dialogs_.Message(S("Ошибка при удалении каталога : "_w) + folder);
+    SetCurrentFolder(ActsFolder());  // the list reads its folders again
+  });
+}
+
+bool Session::CheckActDate() {
+  act.date_act = NormalizeDateCopy(act.date_act);
+  if (!IsDate(act.date_act)) {
+    dialogs_.Message(S("Бестолочь! Дата не корректна !"_w) + "\"" + act.date_act + "\"");
+    return false;
+  }
+  Guarded([&] {
+    if (!SaveAct(act, lists, dialogs_, false, OpenFolder())) dialogs_.Message(S(kSaveFailed));
+  });
+  return true;
+}
+
+void Session::EditPosition() {
+  Guarded([&] {
+    if (!IsActOpen()) return;
+    const int row = act.crew_row;
+    if (row < 1) return;
+    auto text = dialogs_.Input(S("Изменить должность"_w), S("Отредактируйте"_w),
+                               act.table(kCrew).Cell(0, row));
+    if (!text) return;
+    act.table(kCrew).SetCell(0, row, TrimCopy(*text));
+    SaveAct(act, lists, dialogs_, false, OpenFolder());
+  });
+}
+
+void Session::FillCrewHoursCommand() {
+  if (!IsActOpen()) return;
+  FillCrewHours(act);
+}
+
+void Session::AddListEntry(ListKind kind) {
+  Guarded([&] { kw::AddListEntry(lists, kind, SysFolder(), dialogs_); });
+}
+
+bool Session::TableRowCommand(int table, RowCommand command, int row) {
+  if (!IsActOpen()) return false;
+  const bool gis = table == kGis;
+  switch (command) {
+    case RowCommand::kAppend:
+      gis ? AppendGisRow(act) : AppendPvrRow(act);
+      break;
+    case RowCommand::kInsert:
+      if (row >= 1) gis ? InsertGisRow(act, row) : InsertPvrRow(act, row);
+      break;
+    case RowCommand::kDelete:
+      if (row >= 1) {
+        gis ? DeleteGisRow(act, row) : DeletePvrRow(act, row);
+        Save(false);
+      }
+      break;
+  }
+  return true;
+}
+
+void Session::Compose() {
+  Guarded([&] {
+    const std::string folder = OpenFolder();
+    if (!HasActMarker(folder)) return;
+    SaveAct(act, lists, dialogs_, true, folder);
+    LoadAct(act, lists, folder);
+    act.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
+    act.page2.clear();
+    if (auto lines = ReadLinesFile(TemplateFile())) {
+      act.page1 = BuildPage1(std::move(*lines), act, lists);
+      act.page2 = BuildPage2(act);
+    }
+    SaveAct(act, lists, dialogs_, true, folder);
+    LoadAct(act, lists, folder);
+  });
+}
+
+void Session::SavePagesToFile() {
+  Guarded([&] {
+    if (!IsActOpen()) return;
+    auto path = dialogs_.ChooseSaveFile();
+    if (!path) return;
+    WriteCombinedPages(*path, act.page1, act.page2);
+  });
+}
+
+void Session::OpenPagesInViewer() {
+  Guarded([&] {
+    if (!IsActOpen()) return;
+    const std::string path = paths_.ViewerFile();
+    WriteCombinedPages(path, act.page1, act.page2);
+    ShowOutcome(dialogs_, launcher_.Open(path));
+  });
+}
+
+void Session::RelayPrint() {
+  Guarded([&] {
+    if (!IsActOpen()) return;
+    dialogs_.Message(S("Укажите папку, где находится программа Tyvrel.exe"_w));
+    std::string folder = ReadRelayFolder(SettingsFile());
+    if (!ChooseDirectory(dialogs_, folder)) return;
+    WriteRelayPages(folder, act.page1, act.page2);
+    const std::string program = folder + kRelayProgram;
+    if (!FileExists(program)) {
+      dialogs_.Message(S("Программа не найдена: "_w) + program);
+      return;
+    }
+    WriteRelayFolder(SettingsFile(), folder);
+    if (!dialogs_.Confirm(S(kPrepare))) return;
+    CurrentDirRestorer restore(program_folder());
+    ChangeDir(folder);
+    ShowOutcome(dialogs_, launcher_.Run(program, {"Act-1.txt"}));
+    if (dialogs_.Confirm(S(kPage1Gone))) {
+      ShowOutcome(dialogs_, launcher_.Run(program, {"Act-2.txt"}));
+      dialogs_.Message(S(kAllGone));
+    }
+  });
+}
+
+void Session::RecordPrintFont(const FontDescription& font) {
+  Guarded([&] { WriteFont(SettingsFile(), font); });
+}
+
+}  // namespace kw

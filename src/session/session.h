@@ -1,0 +1,146 @@
+// One run of the program without its window: the program folder, the lists,
+// the settings-tab defaults, the act list's current folder and the open
+// act-order, with every command the window offers. The window binds its
+// controls to this; the command-line tool and the tests drive it directly.
+//
+// Its collaborators: the program folder's paths, the start-up read-ahead,
+// the dialogs (the user's side of every command) and the launcher of other
+// programs. A command that asks the user has a doing half of its own
+// (NewAct asks for the number, CreateAct makes the folder), so callers that
+// already know the answer call that half.
+//
+// Commands catch IoError themselves and show it as the platform's error box,
+// which ends the command, as a refused write does on Windows.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/act_content.h"
+#include "model/ref_list.h"
+#include "model/settings.h"
+#include "session/dialogs.h"
+#include "session/launcher.h"
+#include "session/program_folder.h"
+#include "session/read_ahead.h"
+
+namespace kw {
+
+class Session {
+ public:
+  // Other programs start through `launcher` when given, else through the system's.
+  Session(std::string program_folder, Dialogs& dialogs, Launcher* launcher = nullptr);
+  ~Session();
+
+  // Paths of the program's files.
+  const ProgramFolder& paths() const { return paths_; }
+  const std::string& program_folder() const { return paths_.path(); }
+  std::string ActsFolder() const { return paths_.ActsFolder(); }
+  std::string SysFolder() const { return paths_.SysFolder(); }
+  std::string SettingsFile() const { return paths_.SettingsFile(); }
+  std::string TemplateFile() const { return paths_.TemplateFile(); }
+
+  ActContent act;
+  Lists lists;
+  Defaults defaults;
+
+  // The act list's current folder as the list holds it.
+  const std::string& current_folder() const { return current_folder_; }
+  // The open act folder: the current folder, normalised.
+  std::string OpenFolder() const;
+  bool IsActOpen() const;
+
+  // Called after a command made another folder the act list's current folder
+  // (the act content has been reloaded by then).
+  std::function<void()> on_folder_changed;
+
+  // Start-up: folders at creation, the rest on the first timer tick.
+  void Create();
+  void Start();
+  // Reads the six lists and lists the Acts folder on another thread while the
+  // window is being built. Start takes what was read for each file and
+  // folder that has not changed since, and reads the others itself.
+  void ReadAhead();
+  // The read-ahead has finished its reading (false when none was started).
+  bool ReadAheadFinished() const;
+  // Subfolders of `folder` for the act list, sorted as ListSubfolders sorts.
+  std::vector<std::string> Subfolders(const std::string& folder);
+  // The window closes: save, defaults, the four lists, section ABOUT.
+  void Close();
+
+  // The act list moved to another folder: SetupGrids, then LoadAct.
+  void ChangeFolder(const std::string& folder);
+
+  // Saves the open act-order (leaving a field or table: compact false).
+  bool Save(bool compact);
+
+  // Register commands.
+  // Asks for the number; returns the new act folder, or "" when none was created.
+  std::string NewAct();
+  // The doing half: the act-order `number` (trimmed) created and opened; ""
+  // after telling the user why not (a number that would leave Acts, a
+  // duplicate) or for a blank number.
+  std::string CreateAct(const std::string& number);
+  void CopyAct();
+  void SaveNow();
+  void ExportAct();
+  void DeleteAct();
+
+  // The act date field was left: normalise, save when valid. False only for
+  // an invalid date, which keeps the keyboard focus in the field.
+  bool CheckActDate();
+
+  // Crew page.
+  void EditPosition();
+  void FillCrewHoursCommand();
+
+  // F5 over an editable list.
+  void AddListEntry(ListKind kind);
+
+  // Row commands of the GIS and PVR tables at `row` (a data row, from 1;
+  // appending needs none). False when no act-order is open: nothing done.
+  enum class RowCommand { kAppend, kInsert, kDelete };
+  bool TableRowCommand(int table, RowCommand command, int row);
+
+  // Output and hand-off.
+  void Compose();
+  void SavePagesToFile();
+  void OpenPagesInViewer();
+  void RelayPrint();
+  void RecordPrintFont(const FontDescription& font);  // after the font dialog's OK
+
+  Dialogs& dialogs() { return dialogs_; }
+  // The error box text of the last command that a failed write ended; "" when none.
+  const std::string& last_error() const { return last_error_; }
+
+ private:
+  template <typename F>
+  void Guarded(F&& f);
+  void SetCurrentFolder(const std::string& folder);
+  // The folder name a typed act number gives, or "" after telling the user
+  // why it may not be used (it would lie outside its Acts folder).
+  std::string ActFolderName(const std::string& number);
+  // The new act folder a typed act number names, or "" as above.
+  std::string NewActFolder(const std::string& number);
+  // Asks for a new act number; nullopt after a cancel, a refused or a duplicate number.
+  struct NewFolder {
+    std::string number;
+    std::string folder;  // as the act list shows it
+  };
+  std::optional<NewFolder> AskNewActFolder();
+  // The folder for a number, or nullopt after telling the user why not.
+  std::optional<NewFolder> NewActFolderFor(const std::string& number);
+
+  ProgramFolder paths_;
+  Dialogs& dialogs_;
+  SystemLauncher system_launcher_;
+  Launcher& launcher_;
+  std::string current_folder_;
+  std::string last_error_;
+  // Last, so it is waited for before anything it could outlive.
+  kw::ReadAhead read_ahead_;
+};
+
+}  // namespace kw

@@ -1,0 +1,218 @@
+// Start-up, close and the output commands as the window runs them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "format/act_folder.h"
+#include "session/save.h"
+#include "support/session_fixture.h"
+#include "util/files.h"
+#include "util/ini.h"
+#include "util/strings.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartCloseTest : public SessionTest {};
+
+TEST_F(StartCloseTest, FirstStartCreatesFoldersAndWritesTheTwoNames) {
+  EXPECT_TRUE(fs::is_directory(dir.path() + "Acts"));
+  EXPECT_TRUE(fs::is_directory(dir.path() + "!SYS"));
+  EXPECT_EQ(ReadAll(dir.path() + "Kelvor_W.ini"),
+            W("[DEFAULT]\r\nNameAO=АО \"Ворскелан\"\r\nNameGE=Зарвинская ГЭ\r\n"));
+  EXPECT_EQ(session.defaults.num_party, "0");
+  EXPECT_EQ(session.defaults.name_party, "");
+  EXPECT_EQ(session.current_folder(), dir.path("Acts/"));
+  EXPECT_EQ(session.act.num_act, "???");
+  EXPECT_EQ(session.act.num_party, "0");
+  EXPECT_TRUE(session.lists.zak.empty() && session.lists.gis.empty());
+}
+
+TEST_F(StartCloseTest, CloseSavesTheActThenDefaultsListsAndAbout) {
+  const std::string act = NewAct("K-1");
+  session.act.num_skv = "77";
+  session.defaults.num_party = "  5 ";
+  session.defaults.name_party = W(" Орлов ");
+  session.lists.zak.Append(W("НГДУ ЮГ"));
+  session.lists.gis.Append("1=x|m");
+  now.hour = 23;
+  session.Close();
+  EXPECT_EQ(IniReadString(act + "ThisAct.ini", "COMMON", "NumSkv", ""), "77");
+  const std::string ini = ReadAll(dir.path() + "Kelvor_W.ini");
+  EXPECT_NE(ini.find(W("NumParty=5\r\nNameParty=Орлов\r\n")), std::string::npos) << U(ini);
+  EXPECT_NE(
+      ini.find(W("[ABOUT]\r\nAbout=Ввод и печать Акт-Нарядов (для начальников геоф.партий)\r\n"
+                 "Program=Kelvor_W.exe\r\nVersion=1.02  (31.07.2002)\r\n")),
+      std::string::npos);
+  EXPECT_NE(ini.find("Dir=" + dir.path() + "\r\nLastQuit=17.12.2026 23:20:30\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadAll(dir.path() + "!SYS/LZak.txt"), W("НГДУ ЮГ\r\n"));
+  EXPECT_EQ(ReadAll(dir.path() + "!SYS/LMesto.txt"), "");
+  EXPECT_FALSE(fs::exists(dir.path() + "!SYS/LGIS.txt"));  // never written
+}
+
+TEST_F(StartCloseTest, ListsAreLoadedAtStartAndChoicesFollowPositions) {
+  WriteAll(dir.path() + "!SYS/LMesto.txt", W("ПЕРВОЕ\r\n\r\n12=ТРЕТЬЕ\r\n"));
+  WriteAll(dir.path() + "Acts/A/ThisAct.ini", "[COMMON]\r\nItsAct=1\r\nCodeMesto=2\r\n");
+  session.Start();
+  EXPECT_EQ(session.lists.mesto.size(), 3);
+  session.ChangeFolder(dir.path("Acts/A"));
+  EXPECT_EQ(session.act.mesto, 2);
+  ASSERT_TRUE(session.Save(false));
+  EXPECT_EQ(IniReadString(dir.path() + "Acts/A/ThisAct.ini", "KELVOR", "CodeMesto", ""), "12");
+  EXPECT_EQ(IniReadString(dir.path() + "Acts/A/ThisAct.ini", "COMMON", "NameMesto", ""),
+            W("12=ТРЕТЬЕ"));
+}
+
+class OutputCommandsTest : public SessionTest {
+ protected:
+  void SetUp() override {
+    SessionTest::SetUp();
+    act = NewAct("P-7");
+    dialogs.shown.clear();
+  }
+  std::string act;
+};
+
+TEST_F(OutputCommandsTest, ComposeWithoutTemplateSavesTheMessagePage) {
+  session.Compose();
+  const std::string expected = W("Шаблон НЕ найден: ") + dir.path("!SYS/Blank1.txt");
+  EXPECT_EQ(session.act.page1, std::vector<std::string>{expected});
+  EXPECT_TRUE(session.act.page2.empty());
+  EXPECT_EQ(ReadAll(act + "Act-1.txt"), expected + "\r\n");
+  EXPECT_EQ(ReadAll(act + "Act-2.txt"), "");
+}
+
+TEST_F(OutputCommandsTest, ComposeFillsTheTemplateFromTheSavedAct) {
+  WriteAll(dir.path() + "!SYS/Blank1.txt", W("Акт N @@@@@ от @@@@@@@@@@\r\nСкв. @@@@\r\n"));
+  WriteAll(dir.path() + "!SYS/LGIS.txt", W("101=Стандартный каротаж|м\r\n"));
+  session.Start();
+  session.ChangeFolder(act);
+  session.act.date_act = " 5/03/2024 ";
+  session.act.num_skv = " 1234567";
+  session.act.table(kGis).SetCell(0, 2, "101");
+  session.act.table(kGis).SetCell(0, 3, "999");  // unknown: marked twice by the two saves
+  session.Compose();
+  EXPECT_EQ(session.act.page1,
+            (std::vector<std::string>{W("Акт N P-7   от 5/03/2024 "), W("Скв. 1234")}));
+  // Compaction dropped the empty last row; codes were looked up at each save.
+  const Grid& gis = session.act.table(kGis);
+  EXPECT_EQ(gis.rows(), 4);
+  EXPECT_EQ(gis.Cell(0, 2), "101");
+  EXPECT_EQ(gis.Cell(6, 2), W("Стандартный каротаж"));
+  EXPECT_EQ(gis.Cell(0, 3), "? ? 999");
+  ASSERT_FALSE(session.act.page2.empty());
+  EXPECT_EQ(ReadAll(act + "Act-1.txt"), JoinLinesCrLf(session.act.page1));
+  EXPECT_EQ(ReadAll(act + "Act-2.txt"), JoinLinesCrLf(session.act.page2));
+}
+
+TEST_F(OutputCommandsTest, SaveToFileAndViewerWriteTheCombinedPages) {
+  session.act.page1 = {W("первая")};
+  session.act.page2 = {W("вторая")};
+  const std::string combined = W("первая\r\n\r\n\r\nвторая\r\n\r\n");
+  dialogs.save_files.push_back(dir.path() + "out.txt");
+  session.SavePagesToFile();
+  EXPECT_EQ(ReadAll(dir.path() + "out.txt"), combined);
+
+  session.OpenPagesInViewer();
+  EXPECT_EQ(ReadAll(dir.path() + "~Tmp.txt"), combined);
+
+  // Cancelled dialog, or no act open: nothing written.
+  fs::remove(dir.path() + "out.txt");
+  session.SavePagesToFile();
+  session.ChangeFolder(session.ActsFolder());
+  dialogs.save_files.push_back(dir.path() + "out.txt");
+  session.SavePagesToFile();
+  EXPECT_FALSE(fs::exists(dir.path() + "out.txt"));
+}
+
+class RelayTest : public OutputCommandsTest {
+ protected:
+  void SetUp() override {
+    OutputCommandsTest::SetUp();
+    relay = dir.path("relay 'dir' $(x)/");
+    fs::create_directories(FsPath(relay));
+    session.act.page1 = {W("Ёж ёж Акт №1")};
+    session.act.page2 = {W("Страница 2")};
+  }
+  void InstallRelay() {
+    // Records its working folder and arguments, one line per start.
+#ifdef _WIN32
+    const std::string helper = ExecutableFolder() + "kw_test_helper.exe";
+    ASSERT_TRUE(CopyFileW(WidePath(helper).c_str(), WidePath(relay + "Tyvrel.exe").c_str(), TRUE));
+#else
+    WriteAll(relay + "Tyvrel.exe",
+             "#!/bin/sh\nprintf '%s|[%s]\\n' \"$PWD\" \"$*\" >> \"$PWD/calls.log\"\n");
+    fs::permissions(relay + "Tyvrel.exe", fs::perms::owner_all);
+#endif
+  }
+  // The relay's folder as the program keeps it once chosen.
+  std::string ChosenRelay() const {
+    return AsOpened(relay);
+  }
+  std::string relay;
+};
+
+TEST_F(RelayTest, MissingProgramStillGetsThePageFiles) {
+  dialogs.folders.push_back(relay);
+  session.RelayPrint();
+  EXPECT_EQ(dialogs.shown[0], W("message: Укажите папку, где находится программа Tyvrel.exe"));
+  EXPECT_EQ(dialogs.shown[1], "folder: ");
+  EXPECT_EQ(dialogs.shown[2], W("message: Программа не найдена: ") + ChosenRelay() + "Tyvrel.exe");
+  // Only the 64 letters move to code page 866; Ё, ё and № keep their bytes.
+  EXPECT_EQ(ReadAll(relay + "Act-1.txt"),
+            std::string("\xA8\xA6 \xB8\xA6 \x80\xAA\xE2 \xB9") + "1\r\n");
+  EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "DirTermOut", "x"), "x");
+}
+
+TEST_F(RelayTest, StartsTheRelayOncePerPageInItsFolder) {
+  InstallRelay();
+  const std::string before = CurrentDir();
+  dialogs.folders.push_back(relay);
+  dialogs.confirms = {true, true};
+  session.RelayPrint();
+  ASSERT_EQ(dialogs.Messages().back(), W("Весь Акт-Наряд - слинял в принтер !"));
+  EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "DirTermOut", ""), ChosenRelay());
+  EXPECT_EQ(CurrentDir(), dir.path());  // the program folder again
+  // The relay runs detached; give it time to write its log (Wine starts programs slowly under
+  // load).
+  std::string log;
+  for (int i = 0; i < 500 && std::count(log.begin(), log.end(), '\n') < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    log = ReadAll(relay + "calls.log");
+  }
+  // Started in its own folder, as the program changed to it.
+  const std::string cwd = U(ChosenRelay().substr(0, relay.size() - 1));
+  EXPECT_NE(log.find(cwd + "|[Act-1.txt]\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(cwd + "|[Act-2.txt]\n"), std::string::npos) << log;
+
+  // The stored folder is where the next choice starts.
+  dialogs.shown.clear();
+  session.RelayPrint();
+  EXPECT_EQ(dialogs.shown[1], "folder: " + ChosenRelay());
+  ChangeDir(before);
+}
+
+TEST_F(RelayTest, CancelAfterPageOneStartsOnlyPageOne) {
+  InstallRelay();
+  dialogs.folders.push_back(relay);
+  dialogs.confirms = {true, false};
+  session.RelayPrint();
+  EXPECT_EQ(CurrentDir(), dir.path());
+  std::string log;
+  for (int i = 0; i < 500 && log.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    log = ReadAll(relay + "calls.log");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  log = ReadAll(relay + "calls.log");
+  EXPECT_NE(log.find("|[Act-1.txt]"), std::string::npos);
+  EXPECT_EQ(log.find("|[Act-2.txt]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kw::test
