@@ -95,7 +95,7 @@ bool ProgramWindow(const std::string& program_folder, Steps& steps) {
   NoPrinter printer;
   NoFonts fonts;
   kw::app::ApplyProgramLook();  // as the program's main does
-  TForm1 form(program_folder, d, printer, fonts);
+  TForm1 form(std::make_unique<kw::Session>(program_folder, d), printer, fonts);
   steps.built = Clock::now();
   form.showMaximized();
   if (!WaitShown(form)) return false;

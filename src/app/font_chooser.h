@@ -6,6 +6,8 @@
 #include <QFont>
 #include <optional>
 
+#include "model/settings.h"
+
 class QWidget;
 
 namespace kw::app {
@@ -28,5 +30,9 @@ class QtFontChooser : public FontChooser {
  public:
   std::optional<ChosenFont> Choose(const QFont& initial, QWidget* parent) override;
 };
+
+// How the settings file records `font`: `color` when the user chose one (else
+// the window text colour), sizes at `dpi` dots per inch.
+kw::FontDescription DescribeFont(const QFont& font, std::optional<QColor> color, int dpi);
 
 }  // namespace kw::app

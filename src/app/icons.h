@@ -1,4 +1,5 @@
-// The pictures of the buttons, drawn rather than shipped as image files.
+// The pictures of the buttons, drawn rather than shipped as image files:
+// at the button size and at twice that.
 #pragma once
 
 #include <QIcon>

@@ -1,11 +1,15 @@
 // The main window: the controls of the act-order bound to a kw::Session. The
 // window holds no act-order data of its own: it shows session.act, puts every
 // edit into it at once and hands every command to the session.
+//
+// main_window.cpp binds the controls and holds the handlers;
+// main_window_layout.cpp builds the controls and lays them out.
 #pragma once
 
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,8 +41,8 @@ class PathLabel;
 class TForm1 : public QWidget {
   Q_OBJECT
  public:
-  // `program_folder` is Windows-1251 and ends in the separator.
-  TForm1(std::string program_folder, kw::Dialogs& dialogs, kw::app::PagePrinter& printer,
+  // The window runs `session`, printing on `printer` and asking `fonts` for the printing font.
+  TForm1(std::unique_ptr<kw::Session> session, kw::app::PagePrinter& printer,
          kw::app::FontChooser& fonts, QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -197,9 +201,12 @@ class TForm1 : public QWidget {
     void (TForm1::*on_pick)();
   };
   QWidget* BuildListAndTable(const ListAndTable& parts);
+  void BindListAndTable(const ListAndTable& parts);
+  void BindRemarks();
+  void BindPages();
+  // Shows the act-order on a page once it is made, and from then on at every refresh.
+  void AddView(std::function<void()> show);
   void EnsurePrintPage() const;
-  // The tables made so far.
-  std::vector<kw::app::ActGrid*> Grids() const;
   void BindText(QLineEdit* edit, std::string* value);
   QLineEdit* MakeEdit(const char* name, int width, const char* hint);
   QComboBox* MakeList(const char* name, int width, const char* hint);
@@ -212,16 +219,15 @@ class TForm1 : public QWidget {
 
   void Save();
   void Run(const std::function<void()>& command);
-  void RefreshLists();
   void RefreshCombo(QComboBox* combo, const kw::RefList& list, int index);
   void RefreshActList();
   void ListKeyUp(kw::ListKind kind, int key);
   bool TableKeyUp(kw::app::ActGrid* grid, int key);
   void TableTextEdited(kw::app::ActGrid* grid, int col, int row, const QString& text);
-  QString PrintLines(const std::vector<std::string>& page, int margin);
-  kw::FontDescription FontDescriptionOf(const QFont& font) const;
+  void ListPicked(QComboBox* list, kw::app::ActGrid* table);
 
-  kw::Session session_;
+  std::unique_ptr<kw::Session> owned_session_;
+  kw::Session& session_;
   kw::Dialogs& dialogs_;
   kw::app::PagePrinter& printer_;
   kw::app::FontChooser& fonts_;
@@ -231,7 +237,9 @@ class TForm1 : public QWidget {
   bool font_color_changed_ = false;
   std::vector<kw::app::LazyPage*> lazy_pages_;
   kw::app::LazyPage* print_page_ = nullptr;
+  // The tables and the views of the pages made so far.
+  std::vector<kw::app::ActGrid*> grids_;
+  std::vector<std::function<void()>> views_;
   // Which handler runs when the focus leaves a control for another control of the window.
   std::map<QWidget*, std::function<void()>> exit_handlers_;
-  // The list entries each list control shows, to rebuild a list only when it changed.
 };

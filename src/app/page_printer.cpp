@@ -5,12 +5,18 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "app/text.h"
+
 namespace kw::app {
 
 QFont PrinterFont(const QFont& font) {
   QFont out = font;
   if (font.pixelSize() > 0) out.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
   return out;
+}
+
+std::string WindowPagePrinter::Print(const std::vector<std::string>& lines) {
+  return ToCp1251(printer_.PrintPage(ToQtLines(lines), font_()));
 }
 
 bool QtPagePrinter::Available() {

@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+#include "session/page_printer.h"
 
 namespace kw::app {
 
@@ -31,6 +34,24 @@ class QtPagePrinter : public PagePrinter {
  private:
   QString pdf_pattern_;
   int jobs_ = 0;
+};
+
+// The session's printer port on a page printer: the window's printing font
+// and left margin, asked for when the session needs them.
+class WindowPagePrinter : public kw::PagePrinter {
+ public:
+  WindowPagePrinter(app::PagePrinter& printer, std::function<QFont()> font,
+                    std::function<int()> margin)
+      : printer_(printer), font_(std::move(font)), margin_(std::move(margin)) {}
+
+  int LeftMargin() override { return margin_(); }
+  bool Available() override { return printer_.Available(); }
+  std::string Print(const std::vector<std::string>& lines) override;
+
+ private:
+  app::PagePrinter& printer_;
+  std::function<QFont()> font_;
+  std::function<int()> margin_;
 };
 
 // A screen font measured in pixels becomes the same size in points, so a

@@ -57,7 +57,8 @@ std::unique_ptr<TForm1> StartMainWindow(const std::string& guard_name,
   // The application's name, not only its display name: a display name of its
   // own would be appended to every window title on X11 and Wayland.
   QApplication::setApplicationName(QString::fromUtf8("Акт-Наряды"));
-  auto form = std::make_unique<TForm1>(program_folder, dialogs, printer, fonts);
+  auto form = std::make_unique<TForm1>(std::make_unique<kw::Session>(program_folder, dialogs),
+                                       printer, fonts);
   form->showMaximized();
   return form;
 }

@@ -8,16 +8,9 @@ namespace kw {
 
 namespace {
 
-// Rows 1..7 of the stages table are the stamps; rows 8..12 hold hours.
-constexpr int kLastStampRow = 7;
-constexpr int kTotalRow = 8;
-constexpr int kWellRow = 9;
-constexpr int kNightRow = 12;
-
-// Crew table: name column and the five hour cells of a row.
-constexpr int kCrewName = 2;
-constexpr int kFirstHourCol = 3;
-constexpr int kLastHourCol = 7;
+// Crew table: the five hour cells of a row.
+constexpr int kFirstHourCol = kCrewWellHours;
+constexpr int kLastHourCol = kCrewRk;
 
 void TrimCell(Grid& g, int col, int row) { g.SetCell(col, row, TrimCopy(g.Cell(col, row))); }
 
@@ -32,8 +25,8 @@ struct ListTable {
   int ActContent::*selection;
 };
 
-constexpr ListTable kGisTable{kGis, 6, 7, &ActContent::gis_selection};
-constexpr ListTable kPvrTable{kPvr, 2, 3, &ActContent::pvr_selection};
+constexpr ListTable kGisTable{kGis, kGisName, kGisUnit, &ActContent::gis_selection};
+constexpr ListTable kPvrTable{kPvr, kPvrName, kPvrUnit, &ActContent::pvr_selection};
 
 bool IsDataRow(const Grid& g, int row) { return row >= 1 && row <= g.last_row(); }
 
@@ -124,42 +117,42 @@ int CheckStages(ActContent& act) {
   Grid& g = act.table(kStages);
   int errors = 0;
   for (int r = 1; r <= g.last_row(); ++r) {
-    TrimCell(g, 1, r);
-    TrimCell(g, 2, r);
+    TrimCell(g, kStageTime, r);
+    TrimCell(g, kStageDate, r);
     if (r <= kLastStampRow) {
-      if (!g.Cell(1, r).empty()) {
+      if (!g.Cell(kStageTime, r).empty()) {
         // An invalid time stays as typed so the user can see and fix it.
-        g.SetCell(1, r, NormalizeTimeCopy(g.Cell(1, r)));
-        if (!IsTime(TrimCopy(g.Cell(1, r)))) ++errors;
+        g.SetCell(kStageTime, r, NormalizeTimeCopy(g.Cell(kStageTime, r)));
+        if (!IsTime(TrimCopy(g.Cell(kStageTime, r)))) ++errors;
       }
-      if (!g.Cell(2, r).empty()) {
+      if (!g.Cell(kStageDate, r).empty()) {
         // An invalid date is erased, so it is reported by this save only.
-        g.SetCell(2, r, DateCopyOrEmpty(g.Cell(2, r)));
-        if (!IsDate(TrimCopy(g.Cell(2, r)))) ++errors;
+        g.SetCell(kStageDate, r, DateCopyOrEmpty(g.Cell(kStageDate, r)));
+        if (!IsDate(TrimCopy(g.Cell(kStageDate, r)))) ++errors;
       }
-    } else if (!g.Cell(1, r).empty() && !IsNumber(g.Cell(1, r))) {
+    } else if (!g.Cell(kStageTime, r).empty() && !IsNumber(g.Cell(kStageTime, r))) {
       ++errors;
     }
   }
 
   auto between = [&g](int from, int to) {
-    return HoursBetween(g.Cell(2, from), g.Cell(1, from), g.Cell(2, to), g.Cell(1, to));
+    return HoursBetween(g.Cell(kStageDate, from), g.Cell(kStageTime, from), g.Cell(kStageDate, to), g.Cell(kStageTime, to));
   };
   const double base = between(1, 2);
   const double travel = between(2, 3) + between(6, 7);
   const double well = between(4, 5);
   const double total = base + travel + well;
-  double night = NightHours(g.Cell(2, 1), g.Cell(1, 1), g.Cell(2, 7), g.Cell(1, 7));
+  double night = NightHours(g.Cell(kStageDate, 1), g.Cell(kStageTime, 1), g.Cell(kStageDate, 7), g.Cell(kStageTime, 7));
   if (night < 0) night = 0;
 
   Grid& crew = act.table(kCrew);
-  crew.SetCell(5, 1, RealToTextCompact(3, base));
-  crew.SetCell(4, 1, RealToTextCompact(3, travel));
-  crew.SetCell(3, 1, RealToTextCompact(3, well));
-  crew.SetCell(6, 1, RealToTextCompact(3, night));
-  g.SetCell(1, kWellRow, RealToTextCompact(3, well));
-  g.SetCell(1, kTotalRow, RealToTextCompact(3, total));
-  g.SetCell(1, kNightRow, RealToTextCompact(3, night));
+  crew.SetCell(kCrewBaseHours, 1, RealToTextCompact(3, base));
+  crew.SetCell(kCrewTravelHours, 1, RealToTextCompact(3, travel));
+  crew.SetCell(kCrewWellHours, 1, RealToTextCompact(3, well));
+  crew.SetCell(kCrewNightHours, 1, RealToTextCompact(3, night));
+  g.SetCell(kStageTime, kWellHoursRow, RealToTextCompact(3, well));
+  g.SetCell(kStageTime, kTotalHoursRow, RealToTextCompact(3, total));
+  g.SetCell(kStageTime, kNightHoursRow, RealToTextCompact(3, night));
 
   act.crew_row = 1;
   FillCrewHours(act);
@@ -170,8 +163,8 @@ int CheckConditions(ActContent& act) {
   Grid& g = act.table(kConditions);
   int errors = 0;
   for (int r = 1; r <= g.last_row(); ++r) {
-    TrimCell(g, 1, r);
-    if (!g.Cell(1, r).empty() && !IsNumber(g.Cell(1, r))) ++errors;
+    TrimCell(g, kConditionValue, r);
+    if (!g.Cell(kConditionValue, r).empty() && !IsNumber(g.Cell(kConditionValue, r))) ++errors;
   }
   return errors;
 }
@@ -248,7 +241,7 @@ void FillCrewHours(ActContent& act) {
 }
 
 void StageCellSelected(ActContent& act, int col, int row) {
-  if (col != 2 || row < 2 || row > kLastStampRow) return;
+  if (col != kStageDate || row < 2 || row > kLastStampRow) return;
   Grid& g = act.table(kStages);
   if (!IsBlank(g, 2, row)) return;
   std::string above = TrimCopy(g.Cell(2, row - 1));

@@ -144,8 +144,8 @@ bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) 
   act.sp = ChoiceAt(ReadInt(doc, kCodeSP, -1), lists.sp);
 
   for (int t : {kStages, kConditions, kCrew, kEquipment, kInstruments}) ReadTable(act, folder, t);
-  if (TrimCopy(act.table(kStages).Cell(0, 12)).empty())
-    act.table(kStages).SetCell(0, 12, std::string("Ночные"_w));
+  if (TrimCopy(act.table(kStages).Cell(kStageName, kNightHoursRow)).empty())
+    act.table(kStages).SetCell(kStageName, kNightHoursRow, std::string("Ночные"_w));
   ReadVariableTable(act, folder, kGis);
   ReadVariableTable(act, folder, kPvr);
 

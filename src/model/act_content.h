@@ -41,6 +41,32 @@ class Grid {
 enum TableId { kStages = 1, kConditions, kCrew, kEquipment, kInstruments, kGis, kPvr };
 inline constexpr int kTableCount = 7;
 
+// The tables' columns by name, as their captions say.
+enum StageColumn { kStageName = 0, kStageTime = 1, kStageDate = 2 };
+enum ConditionColumn { kConditionName = 0, kConditionValue = 1 };
+enum CrewColumn {
+  kCrewPosition = 0,
+  kCrewTabNumber,
+  kCrewName,
+  kCrewWellHours,  // the first of the five hour cells
+  kCrewTravelHours,
+  kCrewBaseHours,
+  kCrewNightHours,
+  kCrewRk,  // the last hour cell
+};
+enum EquipmentColumn { kEquipmentName = 0, kEquipmentValue = 1 };
+enum InstrumentColumn { kInstrumentName = 0, kInstrumentType, kInstrumentParameters };
+enum GisColumn { kGisCode = 0, kGisNsp, kGisZam, kGisFrom, kGisTo, kGisTotal, kGisName, kGisUnit };
+enum PvrColumn { kPvrCode = 0, kPvrCount, kPvrName, kPvrUnit };
+// Rows of the stages table: 1..7 the stamps, then the hours.
+enum StageRow {
+  kFirstStampRow = 1,
+  kLastStampRow = 7,
+  kTotalHoursRow = 8,
+  kWellHoursRow = 9,
+  kNightHoursRow = 12,
+};
+
 // Columns and fixed row counts of each table (0 for the variable GIS and PVR tables).
 int TableColumns(int table);
 int TableFixedRows(int table);

@@ -33,7 +33,6 @@ constexpr Column kPvrColumns[] = {
 constexpr Column kGisColumns[] = {
     {0, 4, kCentre}, {6, 29, kLeft}, {7, 6, kCentre}, {1, 3, kCentre},
     {2, 3, kCentre}, {3, 7, kCentre}, {4, 7, kCentre}, {5, 7, kCentre}};
-constexpr int kGisTotalCol = 5;
 constexpr int kPvrNameCol = 2;
 constexpr int kGisNameCol = 6;
 
@@ -112,12 +111,12 @@ std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& 
   const Grid& stages = act.table(kStages);
   const Grid& conditions = act.table(kConditions);
   for (int r = 1; r <= 10; ++r) {
-    add(stages.Cell(1, r));
-    add(stages.Cell(2, r));
-    add(conditions.Cell(1, r));
+    add(stages.Cell(kStageTime, r));
+    add(stages.Cell(kStageDate, r));
+    add(conditions.Cell(kConditionValue, r));
   }
-  add(stages.Cell(1, 11));
-  add(stages.Cell(2, 11));
+  add(stages.Cell(kStageTime, 11));
+  add(stages.Cell(kStageDate, 11));
 
   add(NamePart(lists.sp.TextAt(act.sp)));
   add(act.prostoi);
@@ -129,7 +128,7 @@ std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& 
     for (int c = 0; c < crew.cols(); ++c) add(crew.Cell(c, r), c == 0 ? kLeft : kCentre);
 
   const Grid& equipment = act.table(kEquipment);
-  for (int r = 0; r <= 2; ++r) add(equipment.Cell(1, r));
+  for (int r = 0; r <= 2; ++r) add(equipment.Cell(kEquipmentValue, r));
 
   const Grid& instruments = act.table(kInstruments);
   for (int r = 1; r <= std::min(instruments.last_row(), kInstrumentRowsOnPage); ++r)
@@ -178,7 +177,7 @@ std::vector<std::string> BuildPage2(const ActContent& act) {
     page.push_back(TableLine(
         kGisColumns,
         [&](int col) {
-          if (col == kGisTotalCol) return RealToTextCompact(2, TextToReal(g.Cell(col, r), 0));
+          if (col == kGisTotal) return RealToTextCompact(2, TextToReal(g.Cell(col, r), 0));
           return g.Cell(col, r);
         },
         false));

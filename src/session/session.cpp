@@ -26,6 +26,7 @@ constexpr std::string_view kPrepare = "Подготовьте принтер д�
 constexpr std::string_view kPage1Gone =
     "1-я страница : ушла на печать ! После ее печати - нажмите Ok"_w;
 constexpr std::string_view kAllGone = "Весь Акт-Наряд - слинял в принтер !"_w;
+constexpr std::string_view kNoPrinter = "Принтер не найден: в системе нет принтера по умолчанию."_w;
 
 std::string S(std::string_view v) {
   return std::string(v);
@@ -299,9 +300,9 @@ void Session::EditPosition() {
     const int row = act.crew_row;
     if (row < 1) return;
     auto text = dialogs_.Input(S("Изменить должность"_w), S("Отредактируйте"_w),
-                               act.table(kCrew).Cell(0, row));
+                               act.table(kCrew).Cell(kCrewPosition, row));
     if (!text) return;
-    act.table(kCrew).SetCell(0, row, TrimCopy(*text));
+    act.table(kCrew).SetCell(kCrewPosition, row, TrimCopy(*text));
     SaveAct(act, lists, dialogs_, false, OpenFolder());
   });
 }
@@ -333,6 +334,41 @@ bool Session::TableRowCommand(int table, RowCommand command, int row) {
       break;
   }
   return true;
+}
+
+void Session::EditCell(int table, int col, int row, const std::string& text) {
+  act.table(table).SetCell(col, row, text);
+  if (table == kGis) GisTextEdited(act, lists.gis, col, row, text);
+  if (table == kPvr) PvrTextEdited(act, lists.pvr, col, row, text);
+}
+
+bool Session::PickFromList(int table, int index, int row) {
+  if (index < 0 || row < 1) return false;
+  if (table == kGis) GisPicked(act, lists.gis, index, row);
+  if (table == kPvr) PvrPicked(act, lists.pvr, index, row);
+  return true;
+}
+
+void Session::SelectStageCell(int col, int row) {
+  StageCellSelected(act, col, row);
+}
+
+void Session::PrintPages(PagePrinter& printer) {
+  if (!dialogs_.Confirm(S(kPrepare))) return;
+  const int margin = printer.LeftMargin();
+  if (!printer.Available()) {
+    dialogs_.ErrorMessage(S(kNoPrinter));
+    return;
+  }
+  const std::string error1 = printer.Print(MarginedLines(act.page1, margin));
+  if (!error1.empty()) {
+    dialogs_.ErrorMessage(error1);
+    return;
+  }
+  if (!dialogs_.Confirm(S(kPage1Gone))) return;
+  const std::string error2 = printer.Print(MarginedLines(act.page2, margin));
+  dialogs_.Message(S(kAllGone));
+  if (!error2.empty()) dialogs_.ErrorMessage(error2);
 }
 
 void Session::Compose() {

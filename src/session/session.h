@@ -23,6 +23,7 @@
 #include "model/settings.h"
 #include "session/dialogs.h"
 #include "session/launcher.h"
+#include "session/page_printer.h"
 #include "session/program_folder.h"
 #include "session/read_ahead.h"
 
@@ -104,8 +105,19 @@ class Session {
   enum class RowCommand { kAppend, kInsert, kDelete };
   bool TableRowCommand(int table, RowCommand command, int row);
 
+  // Typing in a cell (the text is the cell's new text): GIS and PVR cells
+  // also fill the row from the typed code and recompute what depends on it.
+  void EditCell(int table, int col, int row, const std::string& text);
+  // A pick in the GIS or PVR list fills `row` (a data row) of its table;
+  // false, doing nothing, without a pick or a data row.
+  bool PickFromList(int table, int index, int row);
+  // A stage cell is about to be selected: the date default.
+  void SelectStageCell(int col, int row);
+
   // Output and hand-off.
   void Compose();
+  // Direct printing of both pages on `printer`, asking and telling as the relay print does.
+  void PrintPages(PagePrinter& printer);
   void SavePagesToFile();
   void OpenPagesInViewer();
   void RelayPrint();

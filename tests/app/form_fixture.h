@@ -103,7 +103,7 @@ class FormTest : public ::testing::Test {
 
   // Creates the window; `start` runs the first timer tick at once.
   void Open(bool start = true) {
-    form = std::make_unique<TForm1>(dir.path(), dialogs, printer, fonts);
+    form = std::make_unique<TForm1>(std::make_unique<Session>(dir.path(), dialogs), printer, fonts);
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

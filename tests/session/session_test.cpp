@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <thread>
 
@@ -128,6 +129,68 @@ TEST_F(OutputCommandsTest, SaveToFileAndViewerWriteTheCombinedPages) {
   dialogs.save_files.push_back(dir.path() + "out.txt");
   session.SavePagesToFile();
   EXPECT_FALSE(fs::exists(dir.path() + "out.txt"));
+}
+
+// Direct printing: the same questions and messages as the relay print, the
+// margin asked once the user agreed, a failed page ending the command.
+class RecordingPagePrinter : public PagePrinter {
+ public:
+  bool available = true;
+  int margin = 2;
+  int fail_job = 0;  // 1-based job that fails; 0: none
+  int margins_asked = 0;
+  std::vector<std::vector<std::string>> jobs;
+
+  int LeftMargin() override {
+    ++margins_asked;
+    return margin;
+  }
+  bool Available() override { return available; }
+  std::string Print(const std::vector<std::string>& lines) override {
+    jobs.push_back(lines);
+    return static_cast<int>(jobs.size()) == fail_job ? "paper jam" : "";
+  }
+};
+
+TEST_F(OutputCommandsTest, DirectPrintingAsksAndTellsAsTheRelayPrintDoes) {
+  const std::string prepare = "confirm: " + W("Подготовьте принтер для печати ...");
+  const std::string page1_gone =
+      "confirm: " + W("1-я страница : ушла на печать ! После ее печати - нажмите Ok");
+  const std::string all_gone = "message: " + W("Весь Акт-Наряд - слинял в принтер !");
+  struct Case {
+    const char* what;
+    std::deque<bool> confirms;
+    bool available;
+    int fail_job;
+    std::vector<std::string> shown;
+    std::size_t jobs;
+  };
+  const Case cases[] = {
+      {"cancelled at once", {false}, true, 0, {prepare}, 0},
+      {"no printer", {true}, false, 0,
+       {prepare, "error: " + W("Принтер не найден: в системе нет принтера по умолчанию.")}, 0},
+      {"page 1 fails", {true}, true, 1, {prepare, "error: paper jam"}, 1},
+      {"cancelled after page 1", {true, false}, true, 0, {prepare, page1_gone}, 1},
+      {"both pages", {true, true}, true, 0, {prepare, page1_gone, all_gone}, 2},
+      {"page 2 fails after the message", {true, true}, true, 2,
+       {prepare, page1_gone, all_gone, "error: paper jam"}, 2},
+  };
+  session.act.page1 = {"A", ""};
+  session.act.page2 = {W("Б")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.shown.clear();
+    dialogs.confirms = c.confirms;
+    RecordingPagePrinter printer;
+    printer.available = c.available;
+    printer.fail_job = c.fail_job;
+    session.PrintPages(printer);
+    EXPECT_EQ(dialogs.shown, c.shown);
+    EXPECT_EQ(printer.margins_asked, c.confirms.front() ? 1 : 0);
+    ASSERT_EQ(printer.jobs.size(), c.jobs);
+    if (c.jobs >= 1) EXPECT_EQ(printer.jobs[0], (std::vector<std::string>{"  A", "  "}));
+    if (c.jobs == 2) EXPECT_EQ(printer.jobs[1], (std::vector<std::string>{"  " + W("Б")}));
+  }
 }
 
 class RelayTest : public OutputCommandsTest {
