@@ -19,7 +19,9 @@ kw::FontDescription DescribeFont(const QFont& font, std::optional<QColor> color,
   kw::FontDescription d;
   d.name = ToCp1251(font.family());
   d.charset = 204;
-  if (color) d.color = static_cast<std::int32_t>(color->red() | (color->green() << 8) | (color->blue() << 16));
+  if (color)
+    d.color =
+        static_cast<std::int32_t>(color->red() | (color->green() << 8) | (color->blue() << 16));
   if (font.pixelSize() > 0) {
     d.height = -font.pixelSize();
     d.size = qRound(font.pixelSize() * 72.0 / dpi);

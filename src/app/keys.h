@@ -15,10 +15,14 @@ inline constexpr int kKeyInsert = 45;
 // F5 appends a row, Insert inserts one, F8 deletes one; nullopt for other keys.
 inline std::optional<Session::RowCommand> RowCommandOfKey(int key) {
   switch (key) {
-    case kKeyF5: return Session::RowCommand::kAppend;
-    case kKeyInsert: return Session::RowCommand::kInsert;
-    case kKeyF8: return Session::RowCommand::kDelete;
-    default: return std::nullopt;
+    case kKeyF5:
+      return Session::RowCommand::kAppend;
+    case kKeyInsert:
+      return Session::RowCommand::kInsert;
+    case kKeyF8:
+      return Session::RowCommand::kDelete;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -340,11 +340,12 @@ void TForm1::BitBtn13Click() {
 }
 
 void TForm1::BitBtn8Click() {
-  kw::app::WindowPagePrinter printer(printer_, [this] { return PrintFont(); },
-                                     [this] {
-                                       if (SE_LeftSpace->value() < 0) SE_LeftSpace->setValue(0);
-                                       return SE_LeftSpace->value();
-                                     });
+  kw::app::WindowPagePrinter printer(
+      printer_, [this] { return PrintFont(); },
+      [this] {
+        if (SE_LeftSpace->value() < 0) SE_LeftSpace->setValue(0);
+        return SE_LeftSpace->value();
+      });
   session_.PrintPages(printer);
 }
 
@@ -457,7 +458,9 @@ bool TForm1::TableKeyUp(ActGrid* grid, int key) {
   grid->FinishEditing();
   const int row = grid->currentRow();
   bool handled = false;
-  Run([&] { handled = session_.TableRowCommand(grid == SG6 ? kw::kGis : kw::kPvr, *command, row); });
+  Run([&] {
+    handled = session_.TableRowCommand(grid == SG6 ? kw::kGis : kw::kPvr, *command, row);
+  });
   return handled;
 }
 

@@ -399,8 +399,8 @@ QWidget* TForm1::BuildCrewPage() {
 QWidget* TForm1::BuildListAndTable(const ListAndTable& parts) {
   BindListAndTable(parts);
   AddView([this, parts] {
-    RefreshCombo(parts.list, parts.table->table() == kw::kGis ? session_.lists.gis
-                                                              : session_.lists.pvr,
+    RefreshCombo(parts.list,
+                 parts.table->table() == kw::kGis ? session_.lists.gis : session_.lists.pvr,
                  *parts.selection);
     ActGrid* grid = parts.table;
     if (grid->currentRow() >= grid->rowCount())
@@ -561,4 +561,3 @@ QWidget* TForm1::BuildSettingsPage() {
   });
   return page;
 }
-

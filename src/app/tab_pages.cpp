@@ -15,8 +15,7 @@ bool TabPages::event(QEvent* event) {
   setAttribute(Qt::WA_UpdatesDisabled, true);
   const bool handled = QTabWidget::event(event);
   setAttribute(Qt::WA_UpdatesDisabled, false);
-  if (tabBar()->geometry() != bar_before || (pages && pages->geometry() != pages_before))
-    update();
+  if (tabBar()->geometry() != bar_before || (pages && pages->geometry() != pages_before)) update();
   return handled;
 }
 

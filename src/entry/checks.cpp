@@ -136,13 +136,15 @@ int CheckStages(ActContent& act) {
   }
 
   auto between = [&g](int from, int to) {
-    return HoursBetween(g.Cell(kStageDate, from), g.Cell(kStageTime, from), g.Cell(kStageDate, to), g.Cell(kStageTime, to));
+    return HoursBetween(g.Cell(kStageDate, from), g.Cell(kStageTime, from), g.Cell(kStageDate, to),
+                        g.Cell(kStageTime, to));
   };
   const double base = between(1, 2);
   const double travel = between(2, 3) + between(6, 7);
   const double well = between(4, 5);
   const double total = base + travel + well;
-  double night = NightHours(g.Cell(kStageDate, 1), g.Cell(kStageTime, 1), g.Cell(kStageDate, 7), g.Cell(kStageTime, 7));
+  double night = NightHours(g.Cell(kStageDate, kFirstStampRow), g.Cell(kStageTime, kFirstStampRow),
+                            g.Cell(kStageDate, kLastStampRow), g.Cell(kStageTime, kLastStampRow));
   if (night < 0) night = 0;
 
   Grid& crew = act.table(kCrew);

@@ -4,9 +4,12 @@ namespace kw {
 
 std::string FontPitchText(FontPitch pitch) {
   switch (pitch) {
-    case FontPitch::kVariable: return "fpVariable";
-    case FontPitch::kFixed: return "fpFixed";
-    case FontPitch::kDefault: break;
+    case FontPitch::kVariable:
+      return "fpVariable";
+    case FontPitch::kFixed:
+      return "fpFixed";
+    case FontPitch::kDefault:
+      break;
   }
   return "fpDefault";
 }

@@ -40,18 +40,18 @@ TEST_P(RefListLoadTest, EveryLineIsAnEntry) {
   EXPECT_EQ(list.FindCode("stale entry"), -1) << "the index must follow the new entries";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, RefListLoadTest,
-    ::testing::Values(LoadCase{"CrLf", "A\r\nB\r\n", {"A", "B"}},
-                      LoadCase{"LfOnly", "A\nB\n", {"A", "B"}},
-                      LoadCase{"CrOnly", "A\rB\r", {"A", "B"}},
-                      LoadCase{"Mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
-                      LoadCase{"EmptyLineInside", "A\r\n\r\nB\r\n", {"A", "", "B"}},
-                      LoadCase{"EmptyLineFirst", "\r\nA\r\n", {"", "A"}},
-                      LoadCase{"TwoLineEndsAtEnd", "A\r\n\r\n", {"A", ""}},
-                      LoadCase{"BlanksKept", "  A  \r\n", {"  A  "}},
-                      LoadCase{"EmptyFile", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LineEnds, RefListLoadTest,
+                         ::testing::Values(LoadCase{"CrLf", "A\r\nB\r\n", {"A", "B"}},
+                                           LoadCase{"LfOnly", "A\nB\n", {"A", "B"}},
+                                           LoadCase{"CrOnly", "A\rB\r", {"A", "B"}},
+                                           LoadCase{"Mixed", "A\r\nB\nC\rD", {"A", "B", "C", "D"}},
+                                           LoadCase{
+                                               "EmptyLineInside", "A\r\n\r\nB\r\n", {"A", "", "B"}},
+                                           LoadCase{"EmptyLineFirst", "\r\nA\r\n", {"", "A"}},
+                                           LoadCase{"TwoLineEndsAtEnd", "A\r\n\r\n", {"A", ""}},
+                                           LoadCase{"BlanksKept", "  A  \r\n", {"  A  "}},
+                                           LoadCase{"EmptyFile", "", {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RefListTest, MissingFileGivesAnEmptyList) {
   TempDir dir;

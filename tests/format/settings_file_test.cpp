@@ -84,7 +84,8 @@ TEST(RelayFolderTest, ReadsBackWhatWasWrittenBesideTheOtherKeys) {
   WriteAll(file, "[DEFAULT]\r\nNumParty=7\r\n");
   WriteRelayFolder(file, dir.path() + W("Реле"));
   EXPECT_EQ(ReadRelayFolder(file), dir.path() + W("Реле"));
-  EXPECT_EQ(ReadAll(file), "[DEFAULT]\r\nNumParty=7\r\nDirTermOut=" + dir.path() + W("Реле") + "\r\n");
+  EXPECT_EQ(ReadAll(file),
+            "[DEFAULT]\r\nNumParty=7\r\nDirTermOut=" + dir.path() + W("Реле") + "\r\n");
 }
 
 }  // namespace

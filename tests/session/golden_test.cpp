@@ -10,13 +10,11 @@
 // Steps, one a line (UTF-8; "#" starts a comment line):
 //   new NUMBER                 the new-act command, typing NUMBER
 //   open                       the act list moves to the open folder again (a reload)
-//   set FIELD VALUE            a header field (num_skv, prostoi, ...); VALUE is the rest of the line
-//   choose LIST POSITION       zak, task, mesto or sp
-//   cell TABLE COL ROW VALUE   a table cell (TABLE 1..7); VALUE is the rest of the line
-//   save | save compact        leaving a table | the save button
-//   compose                    the output form
-//   clock HH:MM:SS             the fixed clock's time of day
-//   show                       the act-order as loaded, into the log
+//   set FIELD VALUE            a header field (num_skv, prostoi, ...); VALUE is the rest of the
+//   line choose LIST POSITION       zak, task, mesto or sp cell TABLE COL ROW VALUE   a table cell
+//   (TABLE 1..7); VALUE is the rest of the line save | save compact        leaving a table | the
+//   save button compose                    the output form clock HH:MM:SS             the fixed
+//   clock's time of day show                       the act-order as loaded, into the log
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,8 +74,8 @@ void CopyFolder(const fs::path& from, const fs::path& to) {
 
 std::string* HeaderField(ActContent& a, const std::string& name) {
   const std::map<std::string, std::string*> fields = {
-      {"num_act", &a.num_act},     {"date_act", &a.date_act}, {"num_party", &a.num_party},
-      {"name_party", &a.name_party}, {"num_skv", &a.num_skv}, {"prostoi", &a.prostoi},
+      {"num_act", &a.num_act},       {"date_act", &a.date_act}, {"num_party", &a.num_party},
+      {"name_party", &a.name_party}, {"num_skv", &a.num_skv},   {"prostoi", &a.prostoi},
       {"ost_in_skv", &a.ost_in_skv}, {"brak", &a.brak}};
   auto it = fields.find(name);
   return it == fields.end() ? nullptr : it->second;

@@ -1,13 +1,12 @@
 #include "session/list_entry.h"
 
-#include "format/list_files.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "format/list_files.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
@@ -75,9 +74,9 @@ TEST_P(AddListEntryTest, DuplicateInOtherCaseIsRefusedWithTheMessage) {
 
 TEST_P(AddListEntryTest, BlanksOrCancelChangeNothing) {
   const auto& c = GetParam();
-  for (std::optional<std::string> answer : {std::optional<std::string>("    "),
-                                            std::optional<std::string>(""),
-                                            std::optional<std::string>()}) {
+  for (std::optional<std::string> answer :
+       {std::optional<std::string>("    "), std::optional<std::string>(""),
+        std::optional<std::string>()}) {
     Lists lists;
     ScriptedDialogs dialogs;
     dialogs.inputs.push_back(answer);
@@ -132,7 +131,9 @@ TEST(AddListEntryFlowTest, RefusedWriteReachesTheCaller) {
   ScriptedDialogs dialogs;
   dialogs.inputs.push_back("NEW");
   struct FaultGuard {
-    FaultGuard() { SetWriteFaultForTesting([](std::string_view) { return true; }); }
+    FaultGuard() {
+      SetWriteFaultForTesting([](std::string_view) { return true; });
+    }
     ~FaultGuard() { SetWriteFaultForTesting(nullptr); }
   } fault;
   EXPECT_THROW(AddListEntry(lists, ListKind::kZak, dir.path(), dialogs), IoError);
