@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, headless. Installs what is missing.
+# --quick: one build and its ctest only (no sanitizers, fuzzing or Wine), for
+# the inner loop.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+  quick=1
+  shift
+fi
 source "$root/scripts/deps.sh"
 kw_install_deps
 
@@ -10,6 +17,7 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+[ "$quick" = 1 ] && exit 0
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak checks included), at -O1 to keep the pass short.

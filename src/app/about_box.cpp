@@ -10,6 +10,10 @@
 #include <QVBoxLayout>
 
 #include "app/icons.h"
+#include "app/text.h"
+#include "model/version.h"
+
+using kw::app::ToQt;
 
 namespace {
 
@@ -54,16 +58,16 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   logo->setFont(logo_font);
   logo->setStyleSheet(QStringLiteral("color: navy"));
 
-  ProductName = new QLabel(QString::fromUtf8("Акт-Наряды (заполнение и печать)"), panel);
+  ProductName = new QLabel(ToQt(std::string(kw::kProductTitle)), panel);
   ProductName->setWordWrap(true);
   ProductName->setObjectName(QStringLiteral("ProductName"));
   Version = new QLabel(panel);
   Version->setObjectName(QStringLiteral("Version"));
   // The same author lines as section ABOUT of the settings file.
-  Copyright = new QLabel(QString::fromUtf8("(C) Разработчики Kelvor_W, 2002-2026"), panel);
+  Copyright = new QLabel(ToQt(std::string(kw::kCopyright)), panel);
   Copyright->setObjectName(QStringLiteral("Copyright"));
-  Comments =
-      new QLabel(QString::fromUtf8("kelvor-w@example.org\nhttps://kelvor-w.example.org"), panel);
+  Comments = new QLabel(
+      ToQt(std::string(kw::kAuthorsEmail) + "\n" + std::string(kw::kHomePage)), panel);
   Comments->setObjectName(QStringLiteral("Comments"));
 
   Memo = new QPlainTextEdit(panel);

@@ -21,6 +21,7 @@
 #include "app/page_memo.h"
 #include "app/page_printer.h"
 #include "app/text.h"
+#include "model/version.h"
 #include "util/clock.h"
 
 using kw::app::ActGrid;
@@ -294,7 +295,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::SpeedButton1Click() {
   // Made at its first showing: most runs never open it.
   if (!AboutBox) AboutBox = new TAboutBox(this);
-  AboutBox->SetVersion(QString::fromUtf8("Версия 1.02  (31.07.2002)"));
+  AboutBox->SetVersion(QString::fromUtf8("Версия ") + ToQt(std::string(kw::kProgramVersion)));
   AboutBox->exec();
   activateWindow();  // where no window manager hands the activation back
 }

@@ -24,6 +24,7 @@
 #include "app/page_memo.h"
 #include "app/tab_pages.h"
 #include "app/text.h"
+#include "model/version.h"
 
 using kw::app::ActGrid;
 using kw::app::Glyph;
@@ -157,7 +158,7 @@ ActGrid* TForm1::MakeGrid(const char* name, int table, const char* hint) {
 
 void TForm1::BuildWindow() {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(U8("Акт-Наряды (заполнение и печать)"));
+  setWindowTitle(ToQt(std::string(kw::kProductTitle)));
   setWindowIcon(kw::app::MakeIcon(Glyph::kProgram));
   resize(663, 470);
 
@@ -514,9 +515,9 @@ QWidget* TForm1::BuildPrintPage() {
   splitter->setSizes({174, 300});
   layout->addWidget(splitter, 1);
   AddView([this] {
-    const QString page1 = kw::app::ToQtLines(session_.act.page1).join(QChar('\n'));
+    const QString page1 = kw::app::ToQtLines(session_.act.page1).join(QLatin1Char('\n'));
     if (PrintAct1->toPlainText() != page1) PrintAct1->setPlainText(page1);
-    const QString page2 = kw::app::ToQtLines(session_.act.page2).join(QChar('\n'));
+    const QString page2 = kw::app::ToQtLines(session_.act.page2).join(QLatin1Char('\n'));
     if (PrintAct2->toPlainText() != page2) PrintAct2->setPlainText(page2);
   });
   return page;

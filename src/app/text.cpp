@@ -39,9 +39,9 @@ std::vector<std::string> ToCp1251Lines(const QString& text) {
   if (text.isEmpty()) return out;
   QString unified = text;
   unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  unified.replace(QChar('\r'), QChar('\n'));
-  unified.replace(QChar(0x2029), QChar('\n'));  // paragraph separator of text documents
-  for (const QString& line : unified.split(QChar('\n'))) out.push_back(ToCp1251(line));
+  unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  unified.replace(QChar(0x2029), QLatin1Char('\n'));  // paragraph separator of text documents
+  for (const QString& line : unified.split(QLatin1Char('\n'))) out.push_back(ToCp1251(line));
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "format/settings_file.h"
 
+#include "model/version.h"
 #include "util/clock.h"
 #include "util/cp1251_table.h"
 #include "util/ini.h"
@@ -39,11 +40,11 @@ void WriteDefaults(const std::string& file, const Defaults& d) {
 void WriteAbout(const std::string& file, const std::string& program_folder) {
   IniWriteString(file, kAbout, "About", "Ввод и печать Акт-Нарядов (для начальников геоф.партий)"_w);
   IniWriteString(file, kAbout, "Program", "Kelvor_W.exe");
-  IniWriteString(file, kAbout, "Version", "1.02  (31.07.2002)");
+  IniWriteString(file, kAbout, "Version", kProgramVersion);
   IniWriteString(file, kAbout, "Status", "Свободно распространяемая программа"_w);
-  IniWriteString(file, kAbout, "CopyRight", "(C) Разработчики Kelvor_W, 2002-2026"_w);
-  IniWriteString(file, kAbout, "e-mail", "kelvor-w@example.org");
-  IniWriteString(file, kAbout, "http", "https://kelvor-w.example.org");
+  IniWriteString(file, kAbout, "CopyRight", kCopyright);
+  IniWriteString(file, kAbout, "e-mail", kAuthorsEmail);
+  IniWriteString(file, kAbout, "http", kHomePage);
   IniWriteString(file, kAbout, "Dir", program_folder);
   IniWriteString(file, kAbout, "LastQuit", FormatDateTime(Now()));
 }

@@ -256,7 +256,7 @@ double HoursBetween(std::string_view date1, std::string_view time1, std::string_
   const double a = TimeToHours(time1);
   const double b = TimeToHours(time2);
   const long days = DaysFromTo(date1, date2);
-  if (days >= 1) return (24 - a) + 24.0 * (days - 1) + b;
+  if (days >= 1) return (24 - a) + 24.0 * static_cast<double>(days - 1) + b;
   return b > a ? b - a : 0;
 }
 
@@ -287,7 +287,7 @@ double NightHours(std::string_view date1, std::string_view time1, std::string_vi
       last = 6;
     else
       last = 6 + (x2 - 22);
-    return first + last + 8.0 * (days - 1);
+    return first + last + 8.0 * static_cast<double>(days - 1);
   }
 
   // One date. An end before the start may give a negative figure (first and

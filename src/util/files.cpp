@@ -8,9 +8,6 @@
 #include <utility>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -75,8 +72,7 @@ std::string WriteErrorText(std::string_view path, int err) {
 }
 
 std::string ReadErrorText(std::string_view path, int err) {
-  return std::string("Ошибка чтения файла: "_w) + std::string(path) + " (" + SystemErrorText(err) +
-         ")";
+  return UnreadableFileText(path) + " (" + SystemErrorText(err) + ")";
 }
 
 struct ReadOutcome {
@@ -214,6 +210,10 @@ void SetWriteFaultForTesting(std::function<bool(std::string_view)> hook) {
 }
 
 #ifndef _WIN32
+
+std::string UnreadableFileText(std::string_view path) {
+  return std::string("Ошибка чтения файла: "_w) + std::string(path);
+}
 
 bool FileExists(std::string_view path) {
   struct stat st;

@@ -19,6 +19,9 @@ class IoError : public std::runtime_error {
   explicit IoError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// What the user is told of a file that could not be read.
+std::string UnreadableFileText(std::string_view path);
+
 bool FileExists(std::string_view path);
 bool DirExists(std::string_view path);
 

@@ -119,7 +119,7 @@ IniDocument LoadForWrite(std::string_view path) {
   if (!FileExists(path)) return IniDocument();
   auto doc = IniDocument::Load(path);
   // Writing over a file we could not read would throw away all its other keys.
-  if (!doc) throw IoError(std::string("Ошибка чтения файла: "_w) + std::string(path));
+  if (!doc) throw IoError(UnreadableFileText(path));
   return std::move(*doc);
 }
 

@@ -9,9 +9,6 @@
 // Wine's writer also rewrites the whole file (blank lines dropped, "k = v"
 // turned into "k=v"), so our bytes are compared with its bytes only once that
 // is taken into account.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <gtest/gtest.h>
 #include <windows.h>
 

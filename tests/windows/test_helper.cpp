@@ -10,9 +10,6 @@
 //   document viewer): appends "folder|[arg][arg]..." in UTF-8, one line per
 //   start, to calls.log beside the executable, where folder is the working
 //   folder it was started in.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cstdio>
