@@ -195,8 +195,7 @@ BenchWorld::BenchWorld() : root_(MakeTempRoot()), session(root_ + "prog/", dialo
   WriteList(sys + "LSP.txt", MakePlainList(kListEntries, "СПУСК"));
   session.Start();
 
-  dialogs.inputs.push_back("1234");
-  act_folder = session.NewAct();
+  act_folder = session.CreateAct("1234");
   if (act_folder.empty()) throw std::runtime_error("the bench act-order was not created");
   act_folder = NormalizeDirPathCopy(act_folder);
   session.act = MakeFullAct(session.lists);

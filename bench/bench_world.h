@@ -17,24 +17,13 @@ namespace kw::bench {
 
 // Answers the new-act question from a queue and stays silent otherwise, so a
 // check message cannot stop a timed loop.
-class QuietDialogs : public Dialogs {
+class QuietDialogs : public CancellingDialogs {
  public:
-  std::deque<std::string> inputs;
   int messages = 0;
   int errors = 0;
 
   void Message(const std::string&) override { ++messages; }
   void ErrorMessage(const std::string&) override { ++errors; }
-  bool Confirm(const std::string&) override { return false; }
-  std::optional<std::string> Input(const std::string&, const std::string&,
-                                   const std::string&) override {
-    if (inputs.empty()) return std::nullopt;
-    std::string s = inputs.front();
-    inputs.pop_front();
-    return s;
-  }
-  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> ChooseSaveFile() override { return std::nullopt; }
 };
 
 // Sizes the figures are stated for.

@@ -19,18 +19,7 @@
 
 namespace {
 
-class Silent : public kw::Dialogs {
- public:
-  void Message(const std::string&) override {}
-  void ErrorMessage(const std::string&) override {}
-  bool Confirm(const std::string&) override { return false; }
-  std::optional<std::string> Input(const std::string&, const std::string&,
-                                   const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> ChooseSaveFile() override { return std::nullopt; }
-};
+using Silent = kw::CancellingDialogs;
 
 // One folder for the whole run, in memory when the system has /dev/shm.
 // Never freed: the exit handler that removes the folder runs after static

@@ -25,7 +25,7 @@ const char* const kUsageText =
 
 // Messages go to the terminal one per line; questions are never asked by
 // the commands offered here, so they answer Cancel.
-class TerminalDialogs : public Dialogs {
+class TerminalDialogs : public CancellingDialogs {
  public:
   explicit TerminalDialogs(std::ostream& out) : out_(out) {}
 
@@ -35,12 +35,6 @@ class TerminalDialogs : public Dialogs {
     Print(text);
     return false;
   }
-  std::optional<std::string> Input(const std::string&, const std::string&,
-                                   const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> ChooseSaveFile() override { return std::nullopt; }
 
  private:
   void Print(const std::string& text) {

@@ -29,6 +29,22 @@ class Dialogs {
   virtual void Beep() {}
 };
 
+// The user who is never there: shows nothing and answers every question
+// Cancel. Stand-ins (the command-line tool, tests, benchmarks) start from it
+// and override what they need.
+class CancellingDialogs : public Dialogs {
+ public:
+  void Message(const std::string&) override {}
+  void ErrorMessage(const std::string&) override {}
+  bool Confirm(const std::string&) override { return false; }
+  std::optional<std::string> Input(const std::string&, const std::string&,
+                                   const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
+  std::optional<std::string> ChooseSaveFile() override { return std::nullopt; }
+};
+
 // Asks for a folder starting in `folder` (when it exists) and puts the
 // choice, normalised, into `folder`; true when the chosen folder exists.
 bool ChooseDirectory(Dialogs& dialogs, std::string& folder);

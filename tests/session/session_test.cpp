@@ -188,8 +188,12 @@ TEST_F(OutputCommandsTest, DirectPrintingAsksAndTellsAsTheRelayPrintDoes) {
     EXPECT_EQ(dialogs.shown, c.shown);
     EXPECT_EQ(printer.margins_asked, c.confirms.front() ? 1 : 0);
     ASSERT_EQ(printer.jobs.size(), c.jobs);
-    if (c.jobs >= 1) EXPECT_EQ(printer.jobs[0], (std::vector<std::string>{"  A", "  "}));
-    if (c.jobs == 2) EXPECT_EQ(printer.jobs[1], (std::vector<std::string>{"  " + W("Б")}));
+    if (c.jobs >= 1) {
+      EXPECT_EQ(printer.jobs[0], (std::vector<std::string>{"  A", "  "}));
+    }
+    if (c.jobs == 2) {
+      EXPECT_EQ(printer.jobs[1], (std::vector<std::string>{"  " + W("Б")}));
+    }
   }
 }
 
