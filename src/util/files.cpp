@@ -197,6 +197,10 @@ std::vector<DirEntry> ListMatching(const std::string& folder, const std::string&
 
 }  // namespace
 
+std::string UnreadableFileText(std::string_view path) {
+  return std::string("Ошибка чтения файла: "_w) + std::string(path);
+}
+
 // FAT keeps modification times in 2-second steps.
 constexpr std::int64_t kRecentNs = 2'000'000'000;
 
@@ -210,10 +214,6 @@ void SetWriteFaultForTesting(std::function<bool(std::string_view)> hook) {
 }
 
 #ifndef _WIN32
-
-std::string UnreadableFileText(std::string_view path) {
-  return std::string("Ошибка чтения файла: "_w) + std::string(path);
-}
 
 bool FileExists(std::string_view path) {
   struct stat st;
