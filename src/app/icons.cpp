@@ -1,10 +1,16 @@
 #include "app/icons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace kw::app {
 
@@ -167,27 +173,63 @@ void Draw(QPainter& p, Glyph glyph) {
   }
 }
 
-QPixmap Drawn(Glyph glyph, int side) {
-  QPixmap pixmap(side, side);
-  pixmap.fill(Qt::transparent);
-  {
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(qreal(side) / kSize, qreal(side) / kSize);
-    Draw(p, glyph);
+// Draws a glyph when a size of it is first asked for: most buttons sit on
+// pages not shown yet, and drawing all of them would slow the start.
+class GlyphEngine : public QIconEngine {
+ public:
+  explicit GlyphEngine(Glyph glyph) : glyph_(glyph) {}
+
+  QIconEngine* clone() const override { return new GlyphEngine(glyph_); }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, ratio));
   }
-  return pixmap;
-}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    const QSize pixels = size * scale;
+    const auto key = std::make_tuple(pixels.width(), pixels.height(), static_cast<int>(mode));
+    if (auto found = cache_.find(key); found != cache_.end()) return found->second;
+    QPixmap pixmap(pixels);
+    pixmap.fill(Qt::transparent);
+    {
+      QPainter p(&pixmap);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(qreal(pixels.width()) / kSize, qreal(pixels.height()) / kSize);
+      Draw(p, glyph_);
+    }
+    if (mode != QIcon::Normal) {
+      QStyleOption option;
+      option.palette = QApplication::palette();
+      pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+    }
+    pixmap.setDevicePixelRatio(scale);
+    cache_.emplace(key, pixmap);
+    return pixmap;
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {QSize(kSize, kSize), QSize(2 * kSize, 2 * kSize)};
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return QSize(side, side);
+  }
+
+ private:
+  Glyph glyph_;
+  std::map<std::tuple<int, int, int>, QPixmap> cache_;
+};
 
 }  // namespace
 
 QIcon MakeIcon(Glyph glyph) {
-  // The button size and twice that for high-density screens; Qt scales and
-  // greys out from these.
-  QIcon icon;
-  icon.addPixmap(Drawn(glyph, kSize));
-  icon.addPixmap(Drawn(glyph, 2 * kSize));
-  return icon;
+  return QIcon(new GlyphEngine(glyph));
 }
 
 }  // namespace kw::app

@@ -1,5 +1,4 @@
-// The pictures of the buttons, drawn rather than shipped as image files:
-// at the button size and at twice that.
+// The pictures of the buttons, drawn rather than shipped as image files.
 #pragma once
 
 #include <QIcon>

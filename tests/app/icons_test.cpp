@@ -16,7 +16,7 @@ int OpaquePixels(const QPixmap& pixmap) {
   return count;
 }
 
-// Every size and the disabled look
+// Icons are drawn when first asked for; every size and the disabled look
 // must still come out as a picture.
 TEST(IconsTest, EveryGlyphDrawsAtTheAskedSizeAndGreysOutWhenDisabled) {
   for (int g = 0; g <= static_cast<int>(Glyph::kProgram); ++g) {
