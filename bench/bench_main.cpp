@@ -114,7 +114,7 @@ struct Operations {
 
   void SaveFull() { SaveAct(act, w.session.lists, w.dialogs, false, w.act_folder); }
   void WritePlain() {
-    for (const auto& [name, bytes] : w.act_files) PlainAtomicWrite(w.act_folder + name, bytes);
+    for (const auto& [name, bytes] : w.act_files) PlainDurableWrite(w.act_folder + name, bytes);
   }
   void LoadFull() { LoadAct(scratch, w.session.lists, w.act_folder); }
   void ReadPlain() {
@@ -314,7 +314,7 @@ std::vector<Figure> MeasureFigures(Operations& ops, const char* self,
   };
 
   ratio(
-      "1 SaveAct, full act (GIS 300, PVR 50) / plain atomic writes", [&] { ops.SaveFull(); },
+      "1 SaveAct, full act (GIS 300, PVR 50) / plain durable writes", [&] { ops.SaveFull(); },
       [&] { ops.WritePlain(); }, 1.5);
   ratio(
       "2 LoadAct, same act-order / plain reads of its files", [&] { ops.LoadFull(); },
@@ -381,7 +381,7 @@ void RegisterBenchmarks(Operations& ops) {
     })->Unit(benchmark::kMicrosecond);
   };
   reg("SaveAct/full", [&] { ops.SaveFull(); });
-  reg("SaveAct/plain_atomic_writes", [&] { ops.WritePlain(); });
+  reg("SaveAct/plain_durable_writes", [&] { ops.WritePlain(); });
   reg("LoadAct/full", [&] { ops.LoadFull(); });
   reg("LoadAct/plain_reads", [&] { ops.ReadPlain(); });
   reg("Compose/Blank1", [&] { ops.Compose(); });

@@ -154,6 +154,28 @@ void PlainAtomicWrite(const std::string& path, const std::string& bytes) {
   if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error("rename " + temp);
 }
 
+void PlainDurableWrite(const std::string& path, const std::string& bytes) {
+  const std::string temp = path + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error("open " + temp);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n <= 0) throw std::runtime_error("write " + temp);
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) throw std::runtime_error("fsync " + temp);
+  ::close(fd);
+  if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error("rename " + temp);
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) throw std::runtime_error("open " + folder);
+  ::fsync(dfd);
+  ::close(dfd);
+}
+
 std::string PlainRead(const std::string& path) {
   std::string out;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -75,6 +75,8 @@ FileSet ReadFolderFiles(const std::string& folder);
 // The reference points the figures are measured against: what the program
 // must at least do, with nothing of its own on top.
 void PlainAtomicWrite(const std::string& path, const std::string& bytes);
+// The same, durable: the file flushed before the rename, the folder after it.
+void PlainDurableWrite(const std::string& path, const std::string& bytes);
 std::string PlainRead(const std::string& path);
 // Entries of a folder, as readdir gives them.
 int PlainCountEntries(const std::string& folder);

@@ -1,5 +1,6 @@
 #include "format/act_folder.h"
 
+#include <functional>
 #include <optional>
 
 #include "format/page_files.h"
@@ -58,6 +59,10 @@ bool MarkerOf(const std::optional<IniDocument>& doc) {
   return doc && doc->ReadBool(kCommon, kItsAct, false);
 }
 
+// Where a load takes a file of the act folder from: the disk, or the files
+// a save has gathered and not yet put in place.
+using FileSource = std::function<std::optional<std::string>(const std::string& name)>;
+
 // Lines go into rows from 0; an empty line keeps its row as a single blank.
 void ReadColumn(Grid& grid, int col, const std::vector<std::string>& lines) {
   for (int r = 0; r < grid.rows(); ++r) grid.At(col, r).clear();
@@ -65,25 +70,25 @@ void ReadColumn(Grid& grid, int col, const std::vector<std::string>& lines) {
   for (int r = 0; r < n; ++r) grid.At(col, r) = lines[r].empty() ? std::string(" ") : lines[r];
 }
 
-std::optional<std::vector<std::string>> ReadTableFile(const std::string& folder, int table,
+std::optional<std::vector<std::string>> ReadTableFile(const FileSource& source, int table,
                                                       int col) {
-  auto bytes = ReadFileBytes(folder + TableFileName(table, col));
+  auto bytes = source(TableFileName(table, col));
   if (!bytes) return std::nullopt;
   return SplitLines(*bytes);
 }
 
-void ReadTable(ActContent& act, const std::string& folder, int table) {
+void ReadTable(ActContent& act, const FileSource& source, int table) {
   Grid& grid = act.table(table);
   for (int c = 0; c < grid.cols(); ++c)
-    if (auto lines = ReadTableFile(folder, table, c)) ReadColumn(grid, c, *lines);
+    if (auto lines = ReadTableFile(source, table, c)) ReadColumn(grid, c, *lines);
 }
 
 // The GIS and PVR tables take their row count from column 0's file.
-void ReadVariableTable(ActContent& act, const std::string& folder, int table) {
+void ReadVariableTable(ActContent& act, const FileSource& source, int table) {
   Grid& grid = act.table(table);
-  auto first = ReadTableFile(folder, table, 0);
+  auto first = ReadTableFile(source, table, 0);
   if (!first) {
-    ReadTable(act, folder, table);
+    ReadTable(act, source, table);
     return;
   }
   // The program never writes fewer than two lines; a hand-made file must
@@ -91,19 +96,10 @@ void ReadVariableTable(ActContent& act, const std::string& folder, int table) {
   grid.SetRowCount(std::max<int>(2, static_cast<int>(first->size())));
   ReadColumn(grid, 0, *first);
   for (int c = 1; c < grid.cols(); ++c)
-    if (auto lines = ReadTableFile(folder, table, c)) ReadColumn(grid, c, *lines);
+    if (auto lines = ReadTableFile(source, table, c)) ReadColumn(grid, c, *lines);
 }
 
 int ChoiceAt(int code, const RefList& list) { return code >= 0 && code < list.size() ? code : -1; }
-
-void WriteTable(const ActContent& act, const std::string& folder, int table) {
-  const Grid& grid = act.table(table);
-  std::vector<std::string> lines(grid.rows());
-  for (int c = 0; c < grid.cols(); ++c) {
-    for (int r = 0; r < grid.rows(); ++r) lines[r] = grid.Cell(c, r);
-    WriteLinesFile(folder + TableFileName(table, c), lines);
-  }
-}
 
 struct Choice {
   std::string_view code_key;
@@ -123,10 +119,12 @@ bool HasActMarker(const std::string& folder) {
   return MarkerOf(IniDocument::Load(NormalizeDirPathCopy(folder) + kActIni));
 }
 
-bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) {
+namespace {
+
+bool LoadActFrom(ActContent& act, const Lists& lists, const FileSource& source) {
   SetupGrids(act);
-  const std::string folder = NormalizeDirPathCopy(folder_in);
-  const auto doc = IniDocument::Load(folder + kActIni);
+  std::optional<IniDocument> doc;
+  if (auto text = source(kActIni)) doc = IniDocument(std::move(*text));
   const bool marker = MarkerOf(doc);
 
   act.num_act = ReadText(doc, kNumAct, "???");
@@ -143,15 +141,26 @@ bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) 
   act.mesto = ChoiceAt(ReadInt(doc, kCodeMesto, -1), lists.mesto);
   act.sp = ChoiceAt(ReadInt(doc, kCodeSP, -1), lists.sp);
 
-  for (int t : {kStages, kConditions, kCrew, kEquipment, kInstruments}) ReadTable(act, folder, t);
+  for (int t : {kStages, kConditions, kCrew, kEquipment, kInstruments}) ReadTable(act, source, t);
   if (TrimCopy(act.table(kStages).Cell(kStageName, kNightHoursRow)).empty())
     act.table(kStages).SetCell(kStageName, kNightHoursRow, std::string("Ночные"_w));
-  ReadVariableTable(act, folder, kGis);
-  ReadVariableTable(act, folder, kPvr);
+  ReadVariableTable(act, source, kGis);
+  ReadVariableTable(act, source, kPvr);
 
-  if (auto p = ReadFileBytes(folder + kPage1File)) act.page1 = SplitLines(*p);
-  if (auto p = ReadFileBytes(folder + kPage2File)) act.page2 = SplitLines(*p);
+  if (auto p = source(kPage1File)) act.page1 = SplitLines(*p);
+  if (auto p = source(kPage2File)) act.page2 = SplitLines(*p);
   return marker;
+}
+
+}  // namespace
+
+bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) {
+  SetupGrids(act);
+  const std::string folder = NormalizeDirPathCopy(folder_in);
+  // A save a crash cut short is finished first, so the act-order loads whole.
+  RecoverFolder(folder, false);
+  return LoadActFrom(act, lists,
+                     [&](const std::string& name) { return ReadFileBytes(folder + name); });
 }
 
 void WriteInitialKeys(const std::string& folder, const std::string& number,
@@ -171,16 +180,24 @@ void CreateActFolder(const std::string& folder, const std::string& number,
   WriteInitialKeys(folder, number, defaults);
 }
 
-bool WriteActHeader(const ActContent& act, const Lists& lists, const std::string& folder_in) {
+std::optional<ActSave> ActSave::Begin(const std::string& folder_in) {
   const std::string folder = NormalizeDirPathCopy(folder_in);
-  const std::string ini_path = folder + kActIni;
-  auto loaded = IniDocument::Load(ini_path);
-  if (!MarkerOf(loaded)) return false;
-  MakePath(folder);
+  if (!FileExists(folder + kActIni)) return std::nullopt;
+  RecoverFolder(folder);
+  auto doc = IniDocument::Load(folder + kActIni);
+  if (!MarkerOf(doc)) return std::nullopt;
+  ActSave save;
+  save.folder_ = folder;
+  save.ini_ = std::move(doc->text());
+  return save;
+}
 
-  // Both sections go to disk in one atomic write: byte for byte what writing
-  // the keys one by one gives, but a reader never sees a half-updated section.
-  IniDocument doc = std::move(*loaded);
+void ActSave::Header(const ActContent& act, const Lists& lists) {
+  // Both sections in one file: byte for byte what writing the keys one by
+  // one gives, over what this save gathered already.
+  IniDocument doc(ini_);
+  for (const auto& [name, bytes] : files_)
+    if (name == kActIni) doc = IniDocument(bytes);
   const Choice choices[] = {
       {kCodeZak, kNameZak, act.zak, &lists.zak, false},
       {kCodeTask, kNameTask, act.task, &lists.task, true},
@@ -211,26 +228,60 @@ bool WriteActHeader(const ActContent& act, const Lists& lists, const std::string
   };
   write_section(kCommon, false);
   write_section(kKelvor, true);
-  doc.Save(ini_path);
-  return true;
+  Put(kActIni, std::string(doc.text()));
 }
 
-void WriteActTable(const ActContent& act, const std::string& folder, int table) {
-  WriteTable(act, NormalizeDirPathCopy(folder), table);
+void ActSave::Table(const ActContent& act, int table) {
+  const Grid& grid = act.table(table);
+  for (int c = 0; c < grid.cols(); ++c) {
+    std::string bytes;
+    for (int r = 0; r < grid.rows(); ++r) (bytes += grid.Cell(c, r)) += "\r\n";
+    Put(TableFileName(table, c), std::move(bytes));
+  }
 }
 
-void WriteActPages(const ActContent& act, const std::string& folder_in) {
-  const std::string folder = NormalizeDirPathCopy(folder_in);
-  WriteLinesFile(folder + kPage1File, act.page1);
-  WriteLinesFile(folder + kPage2File, act.page2);
-  WriteLinesFile(folder + kPagesFile, CombinedPages(act.page1, act.page2));
+void ActSave::Pages(const ActContent& act) {
+  Put(kPage1File, JoinLinesCrLf(act.page1));
+  Put(kPage2File, JoinLinesCrLf(act.page2));
+  Put(kPagesFile, JoinLinesCrLf(CombinedPages(act.page1, act.page2)));
 }
 
-bool WriteAct(const ActContent& act, const Lists& lists, const std::string& folder_in) {
-  const std::string folder = NormalizeDirPathCopy(folder_in);
-  if (!WriteActHeader(act, lists, folder)) return false;
-  for (int t = kStages; t <= kPvr; ++t) WriteTable(act, folder, t);
-  WriteActPages(act, folder);
+void ActSave::Put(std::string name, std::string bytes) {
+  for (auto& f : files_)
+    if (f.first == name) {
+      f.second = std::move(bytes);
+      return;
+    }
+  files_.emplace_back(std::move(name), std::move(bytes));
+}
+
+bool ActSave::LoadInto(ActContent& act, const Lists& lists) const {
+  return LoadActFrom(act, lists, [&](const std::string& name) -> std::optional<std::string> {
+    for (const auto& [file, bytes] : files_)
+      if (file == name) return bytes;
+    return ReadFileBytes(folder_ + name);
+  });
+}
+
+void ActSave::Commit() {
+  // Every file goes to disk beside its target first and all are renamed
+  // together: a crash leaves the whole act-order of one save or the other.
+  FolderCommit commit(folder_);
+  for (const auto& [name, bytes] : files_) commit.Add(name, bytes);
+  commit.Commit();
+  // A later save in the same pass starts from this one's ThisAct.ini.
+  for (const auto& [name, bytes] : files_)
+    if (name == kActIni) ini_ = bytes;
+  files_.clear();
+}
+
+bool WriteAct(const ActContent& act, const Lists& lists, const std::string& folder) {
+  auto save = ActSave::Begin(folder);
+  if (!save) return false;
+  save->Header(act, lists);
+  for (int t = kStages; t <= kPvr; ++t) save->Table(act, t);
+  save->Pages(act);
+  save->Commit();
   return true;
 }
 

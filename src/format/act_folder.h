@@ -3,7 +3,10 @@
 // only: the checks a save runs are the session's (session/save.h).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/act_content.h"
 #include "model/ref_list.h"
@@ -27,14 +30,35 @@ void CreateActFolder(const std::string& folder, const std::string& number,
 void WriteInitialKeys(const std::string& folder, const std::string& number,
                       const Defaults& defaults);
 
-// The pieces of a save, in the order a save writes them. Each throws IoError
-// when a write fails; what was written before stays.
-// Both sections of ThisAct.ini; false, writing nothing, when the folder is no act folder.
-bool WriteActHeader(const ActContent& act, const Lists& lists, const std::string& folder);
-void WriteActTable(const ActContent& act, const std::string& folder, int table);
-// Act-1.txt, Act-2.txt and the combined Act.txt.
-void WriteActPages(const ActContent& act, const std::string& folder);
-// All of them, without the checks.
+// One save of an act folder: its files gathered in the order a save writes
+// them, then put in place all together (util FolderCommit), so after a crash
+// the folder holds the act-order of one save or the other, never a mix.
+class ActSave {
+ public:
+  // After finishing or discarding what an interrupted save left; nullopt,
+  // writing nothing, when the folder is no act folder.
+  static std::optional<ActSave> Begin(const std::string& folder);
+
+  // Both sections of ThisAct.ini.
+  void Header(const ActContent& act, const Lists& lists);
+  void Table(const ActContent& act, int table);
+  // Act-1.txt, Act-2.txt and the combined Act.txt.
+  void Pages(const ActContent& act);
+  // The act-order as the folder would load once this save is in place.
+  bool LoadInto(ActContent& act, const Lists& lists) const;
+  // Throws IoError; the folder then holds the act-order as before.
+  void Commit();
+
+ private:
+  ActSave() = default;
+  void Put(std::string name, std::string bytes);
+  std::string folder_;
+  std::string ini_;  // ThisAct.ini as the save found it
+  std::vector<std::pair<std::string, std::string>> files_;
+};
+
+// A whole save without the checks; false, writing nothing, when the folder
+// is no act folder. Throws IoError.
 bool WriteAct(const ActContent& act, const Lists& lists, const std::string& folder);
 
 // Table file name "SG<n>_<c>.txt".

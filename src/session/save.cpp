@@ -8,14 +8,16 @@ namespace kw {
 
 bool SaveAct(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
              const std::string& folder_in) {
-  const std::string folder = NormalizeDirPathCopy(folder_in);
-  if (!WriteActHeader(act, lists, folder)) return false;
+  auto save = ActSave::Begin(folder_in);
+  if (!save) return false;
+  save->Header(act, lists);
   for (int table = kStages; table <= kPvr; ++table) {
     const CheckReport report = CheckTable(act, lists, table, compact);
     if (report.errors > 0 && !report.message.empty()) dialogs.Message(std::string(report.message));
-    WriteActTable(act, folder, table);
+    save->Table(act, table);
   }
-  WriteActPages(act, folder);
+  save->Pages(act);
+  save->Commit();
   return true;
 }
 

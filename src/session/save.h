@@ -12,7 +12,8 @@ namespace kw {
 
 // Runs the table checks (messages through `dialogs`) and writes the whole
 // act-order. False, writing nothing, when the folder is no act folder.
-// Throws IoError when a write fails; what was written before stays.
+// All or nothing: throws IoError when a write fails, and the folder then
+// still holds the act-order as the last save left it.
 bool SaveAct(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
              const std::string& folder);
 

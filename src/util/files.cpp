@@ -132,6 +132,94 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+int ProcessId() {
+  return static_cast<int>(::getpid());
+}
+
+// 0 when `path` is missing or a plain file the program may replace, with its
+// permission bits in `mode` (-1 when missing). The mode decides, not access():
+// root may write anything, but a file the user made read-only stays so.
+int ReplaceableFile(const std::string& path, int* mode) {
+  *mode = -1;
+  auto native = NativePath(path);
+  if (!native) return kErrNotFound;
+  struct stat st;
+  if (::stat(native->c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if ((st.st_mode & 0222) == 0) return EACCES;
+  if (::access(native->c_str(), W_OK) != 0) return errno;
+  *mode = static_cast<int>(st.st_mode & 07777);
+  return 0;
+}
+
+// Writes a file that must not exist yet and flushes it to disk. 0 or the
+// error; a file that failed is removed again (EEXIST leaves the other alone).
+int WriteSyncedFile(const std::string& path, std::string_view bytes, std::string_view fault_target,
+                    int mode) {
+  auto native = NativePath(path);
+  if (!native) return kErrNotFound;
+  int fd = ::open(native->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  if (mode >= 0) (void)::fchmod(fd, static_cast<mode_t>(mode));
+  int err = WriteAll(fd, bytes);
+  if (err == 0 && WriteFaultFor(fault_target)) err = kErrNoSpace;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) ::unlink(native->c_str());
+  return err;
+}
+
+int RenameOver(const std::string& from, const std::string& to) {
+  auto a = NativePath(from), b = NativePath(to);
+  if (!a || !b) return kErrNotFound;
+  return ::rename(a->c_str(), b->c_str()) == 0 ? 0 : errno;
+}
+
+// A rename that never replaces what is there (a plain rename would replace an empty folder).
+int RenameNew(const std::string& from, const std::string& to) {
+  auto a = NativePath(from), b = NativePath(to);
+  if (!a || !b) return kErrNotFound;
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, a->c_str(), AT_FDCWD, b->c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  struct stat st;
+  if (::lstat(b->c_str(), &st) == 0) return EEXIST;
+  return ::rename(a->c_str(), b->c_str()) == 0 ? 0 : errno;
+}
+
+// Flushes a folder's entries (new names, renames) to disk.
+int SyncFolder(const std::string& folder) {
+  auto native = NativePath(folder.empty() ? std::string(".") : folder);
+  if (!native) return kErrNotFound;
+  int fd = ::open(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  // Some file systems have nothing to flush for a folder and say so.
+  return err == EINVAL || err == EROFS ? 0 : err;
+}
+
+int RemoveOneFile(const std::string& path) {
+  auto native = NativePath(path);
+  if (!native) return kErrNotFound;
+  return ::unlink(native->c_str()) == 0 ? 0 : errno;
+}
+
+int RemoveOneDir(const std::string& path) {
+  auto native = NativePath(path);
+  if (!native) return kErrNotFound;
+  return ::rmdir(native->c_str()) == 0 ? 0 : errno;
+}
+
+int MakeOneDirErr(const std::string& path) {
+  auto native = NativePath(path);
+  if (!native) return kErrNotFound;
+  return ::mkdir(native->c_str(), 0777) == 0 ? 0 : errno;
+}
+
+constexpr int kErrExists = EEXIST;
+
 #else
 
 ReadOutcome ReadWhole(std::string_view path, std::string& out) {
@@ -155,9 +243,83 @@ ReadOutcome ReadWhole(std::string_view path, std::string& out) {
   return r;
 }
 
+
 DWORD Attributes(std::string_view path) {
   return GetFileAttributesW(WidePath(path).c_str());
 }
+
+int ProcessId() {
+  return static_cast<int>(GetCurrentProcessId());
+}
+
+int ReplaceableFile(const std::string& path, int* mode) {
+  *mode = -1;
+  DWORD a = Attributes(path);
+  if (a == INVALID_FILE_ATTRIBUTES) return 0;
+  if (a & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
+  // Not every file system refuses to rename over a read-only file.
+  if (a & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
+  return 0;
+}
+
+int WriteSyncedFile(const std::string& path, std::string_view bytes, std::string_view fault_target,
+                    int) {
+  const std::wstring wide = WidePath(path);
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    return static_cast<int>(e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : e);
+  }
+  int err = 0;
+  std::string_view rest = bytes;
+  while (err == 0 && !rest.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 20));
+    DWORD done = 0;
+    if (!WriteFile(h, rest.data(), chunk, &done, nullptr) || done == 0)
+      err = static_cast<int>(GetLastError());
+    rest.remove_prefix(done);
+  }
+  if (err == 0 && WriteFaultFor(fault_target)) err = kErrNoSpace;
+  if (err == 0 && !FlushFileBuffers(h)) err = static_cast<int>(GetLastError());
+  if (!CloseHandle(h) && err == 0) err = static_cast<int>(GetLastError());
+  if (err != 0) DeleteFileW(wide.c_str());
+  return err;
+}
+
+int RenameOver(const std::string& from, const std::string& to) {
+  return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : static_cast<int>(GetLastError());
+}
+
+int RenameNew(const std::string& from, const std::string& to) {
+  return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : static_cast<int>(GetLastError());
+}
+
+// A folder's entries reach the disk with the files' own flushes there.
+int SyncFolder(const std::string&) {
+  return 0;
+}
+
+int RemoveOneFile(const std::string& path) {
+  return DeleteFileW(WidePath(path).c_str()) ? 0 : static_cast<int>(GetLastError());
+}
+
+int RemoveOneDir(const std::string& path) {
+  return RemoveDirectoryW(WidePath(path).c_str()) ? 0 : static_cast<int>(GetLastError());
+}
+
+int MakeOneDirErr(const std::string& path) {
+  if (CreateDirectoryW(WidePath(path).c_str(), nullptr)) return 0;
+  const DWORD e = GetLastError();
+  return static_cast<int>(e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : e);
+}
+
+constexpr int kErrExists = ERROR_ALREADY_EXISTS;
 
 #endif
 
@@ -247,17 +409,14 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes) {
   std::string base = slash == std::string::npos ? *native : native->substr(slash + 1);
   if (base.empty()) throw IoError(WriteErrorText(path, EISDIR));
 
-  struct stat old;
-  bool have_old = ::stat(native->c_str(), &old) == 0;
-  if (have_old) {
-    if (S_ISDIR(old.st_mode)) throw IoError(WriteErrorText(path, EISDIR));
-    // A rename would replace a file the user made read-only; refuse it as Windows does.
-    if (::access(native->c_str(), W_OK) != 0) throw IoError(WriteErrorText(path, errno));
-  }
+  // A rename would replace a file the user made read-only; refuse it as Windows does.
+  int old_mode = -1;
+  if (int refused = ReplaceableFile(std::string(path), &old_mode))
+    throw IoError(WriteErrorText(path, refused));
 
-  // The temporary name starts with "." so that folder listings pass it over.
+  // A scratch name, which folder listings, copies and loads pass over.
   static std::atomic<unsigned> counter{0};
-  std::string stem = dir + ".~" + base.substr(0, 200) + "." + std::to_string(::getpid());
+  std::string stem = dir + ".~ " + base.substr(0, 200) + "." + std::to_string(::getpid());
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -268,7 +427,7 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes) {
   }
   if (fd < 0) throw IoError(WriteErrorText(path, EEXIST));
 
-  if (have_old) (void)::fchmod(fd, old.st_mode & 07777);
+  if (old_mode >= 0) (void)::fchmod(fd, static_cast<mode_t>(old_mode));
   int err = WriteAll(fd, bytes);
   if (err == 0 && WriteFaultFor(path)) err = kErrNoSpace;
   if (::close(fd) != 0 && err == 0) err = errno;
@@ -380,7 +539,7 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes) {
   if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY))
     throw IoError(WriteErrorText(path, ERROR_ACCESS_DENIED));
   static std::atomic<unsigned> counter{0};
-  std::string stem = folder + ".~" + base + "." + std::to_string(GetCurrentProcessId());
+  std::string stem = folder + ".~ " + base + "." + std::to_string(GetCurrentProcessId());
   std::wstring temp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
@@ -510,7 +669,7 @@ int CopyFilesByMask(std::string_view mask, std::string_view target) {
   std::string target_folder = FolderOf(target);
   int count = 0;
   for (const auto& e : ListMatching(folder, pattern)) {
-    if (e.is_dir || e.hidden || e.system) continue;
+    if (e.is_dir || e.hidden || e.system || IsScratchName(e.name)) continue;
     if (CopyOneFile(folder + e.name, target_folder + e.name)) ++count;
   }
   return count;
@@ -587,7 +746,8 @@ std::string UniqueFileName(std::string_view name) {
 std::vector<std::string> ListSubfolders(std::string_view folder) {
   std::vector<std::string> names;
   for (auto& e : ListDir(folder))
-    if (e.is_dir && !e.hidden && !e.system) names.push_back(std::move(e.name));
+    if (e.is_dir && !e.hidden && !e.system && !IsScratchName(e.name))
+      names.push_back(std::move(e.name));
   // Without regard to letter case, then byte order. An Acts folder may hold
   // thousands: each name is upper-cased once, and small records are sorted
   // rather than the strings, most of them told apart by their first bytes.
@@ -615,6 +775,186 @@ std::vector<std::string> ListSubfolders(std::string_view folder) {
   out.reserve(names.size());
   for (const Keyed& k : order) out.push_back(std::move(names[k.index]));
   return out;
+}
+
+// ------------------------------------------------------------------ commits
+
+namespace {
+
+constexpr std::string_view kRecordName = ".~ commit";
+constexpr std::string_view kRecordHead = "KW-COMMIT 1";
+constexpr std::string_view kRecordEnd = "END";
+
+std::string WithSep(std::string_view folder) {
+  std::string f(folder);
+  if (!f.empty() && !IsDirSep(f.back())) f += kDirSep;
+  return f;
+}
+
+// A scratch name no other process or earlier write of this one uses.
+std::string ScratchName(std::string_view base) {
+  static std::atomic<unsigned> counter{0};
+  return ".~ " + std::string(base.substr(0, 200)) + "." + std::to_string(ProcessId()) + "." +
+         std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name)
+    if (IsDirSep(c) || c == '/' || c == ':' || c == '\0') return false;
+  return true;
+}
+
+// Writes `bytes` under a fresh scratch name in `folder`; the name, or throws.
+std::string WriteScratch(const std::string& folder, std::string_view base, std::string_view bytes,
+                         const std::string& target, int mode) {
+  int err = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = ScratchName(base);
+    err = WriteSyncedFile(folder + name, bytes, target, mode);
+    if (err == 0) return name;
+    if (err != kErrExists) break;
+  }
+  throw IoError(WriteErrorText(target, err));
+}
+
+}  // namespace
+
+bool IsScratchName(std::string_view name) {
+  return name.substr(0, 3) == ".~ ";
+}
+
+FolderCommit::FolderCommit(std::string_view folder) : folder_(WithSep(folder)) {}
+
+FolderCommit::~FolderCommit() {
+  if (recorded_) return;
+  for (const auto& f : files_) RemoveOneFile(folder_ + f.first);
+}
+
+void FolderCommit::Add(std::string_view name, std::string_view bytes) {
+  const std::string target = folder_ + std::string(name);
+  int mode = -1;
+  if (int refused = ReplaceableFile(target, &mode)) throw IoError(WriteErrorText(target, refused));
+  files_.emplace_back(WriteScratch(folder_, name, bytes, target, mode), std::string(name));
+}
+
+void FolderCommit::Commit() {
+  std::string record = std::string(kRecordHead) + "\n";
+  for (const auto& [scratch, target] : files_) record += scratch + "\t" + target + "\n";
+  record += std::string(kRecordEnd) + "\n";
+  const std::string record_path = folder_ + std::string(kRecordName);
+  RemoveOneFile(record_path);  // one a failed recovery left names nothing that still exists
+  int err = WriteSyncedFile(record_path, record, record_path, -1);
+  // The scratch files' names and the record must be on disk before any rename.
+  if (err == 0) err = SyncFolder(folder_);
+  if (err != 0) {
+    RemoveOneFile(record_path);
+    throw IoError(WriteErrorText(record_path, err));
+  }
+  recorded_ = true;
+  for (const auto& [scratch, target] : files_)
+    if (int e = RenameOver(folder_ + scratch, folder_ + target))
+      throw IoError(WriteErrorText(folder_ + target, e));
+  if (int e = SyncFolder(folder_)) throw IoError(WriteErrorText(folder_, e));
+  RemoveOneFile(record_path);
+}
+
+bool RecoverFolder(std::string_view folder_in, bool sweep) {
+  const std::string folder = WithSep(folder_in);
+  const std::string record_path = folder + std::string(kRecordName);
+  if (auto bytes = ReadFileBytes(record_path)) {
+    const std::vector<std::string> lines = SplitLines(*bytes);
+    // A record cut short by a crash was never followed by a rename.
+    bool whole = lines.size() >= 2 && lines.front() == kRecordHead && lines.back() == kRecordEnd;
+    std::vector<std::pair<std::string, std::string>> renames;
+    for (std::size_t i = 1; whole && i + 1 < lines.size(); ++i) {
+      const auto tab = lines[i].find('\t');
+      if (tab == std::string::npos) {
+        whole = false;
+        break;
+      }
+      std::string scratch = lines[i].substr(0, tab), target = lines[i].substr(tab + 1);
+      // Only scratch files onto plain names in this folder, whatever the record says.
+      if (!IsScratchName(scratch) || !IsPlainName(scratch) || !IsPlainName(target) ||
+          IsScratchName(target)) {
+        whole = false;
+        break;
+      }
+      renames.emplace_back(std::move(scratch), std::move(target));
+    }
+    if (whole) {
+      for (const auto& [scratch, target] : renames)
+        if (FileExists(folder + scratch) && RenameOver(folder + scratch, folder + target) != 0)
+          return false;
+      if (SyncFolder(folder) != 0) return false;
+    }
+    RemoveOneFile(record_path);
+  } else if (FileExists(record_path)) {
+    return false;  // a record that cannot be read now keeps its scratch files
+  }
+  if (!sweep) return true;
+  for (const DirEntry& e : ListDir(folder))
+    if (!e.is_dir && IsScratchName(e.name) && e.name != kRecordName) RemoveOneFile(folder + e.name);
+  return true;
+}
+
+ScratchFolder::ScratchFolder(std::string_view target_in) {
+  target_ = TrimCopy(target_in);
+  while (target_.size() > 1 && IsDirSep(target_.back())) target_.pop_back();
+  const std::string parent = FolderOf(target_);
+  const std::string base = target_.substr(parent.size());
+  if (base.empty() || parent.empty()) throw IoError(WriteErrorText(target_, kErrNotFound));
+  // The parents one by one, so that a refusal is reported with its own reason.
+  int err = 0;
+  for (std::size_t i = 1; i < parent.size(); ++i) {
+    if (!IsDirSep(parent[i]) || (i == 2 && parent[1] == ':')) continue;
+    const std::string level = parent.substr(0, i);
+    if (DirExists(level)) continue;
+    if (int e = MakeOneDirErr(level); e != 0 && e != kErrExists) err = e;
+  }
+  if (!DirExists(parent)) throw IoError(WriteErrorText(target_, err ? err : kErrNotFound));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = parent + ScratchName(base);
+    err = MakeOneDirErr(path);
+    if (err == 0) {
+      path_ = path + kDirSep;
+      return;
+    }
+    if (err != kErrExists) break;
+  }
+  throw IoError(WriteErrorText(target_, err));
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (placed_ || path_.empty()) return;
+  for (const DirEntry& e : ListDir(path_))
+    if (!e.is_dir) RemoveOneFile(path_ + e.name);
+  RemoveOneDir(path_.substr(0, path_.size() - 1));
+}
+
+void ScratchFolder::Write(std::string_view name, std::string_view bytes) {
+  const std::string target = target_ + kDirSep + std::string(name);
+  if (int err = WriteSyncedFile(path_ + std::string(name), bytes, target, -1))
+    throw IoError(WriteErrorText(target, err));
+}
+
+void ScratchFolder::Place() {
+  int err = SyncFolder(path_);
+  if (err == 0) err = RenameNew(path_.substr(0, path_.size() - 1), target_);
+  if (err != 0) throw IoError(WriteErrorText(target_, err));
+  placed_ = true;
+  if (int e = SyncFolder(FolderOf(target_))) throw IoError(WriteErrorText(target_, e));
+}
+
+void RemoveScratchFolders(std::string_view folder_in) {
+  const std::string folder = WithSep(folder_in);
+  for (const DirEntry& e : ListDir(folder)) {
+    if (!e.is_dir || !IsScratchName(e.name)) continue;
+    const std::string path = folder + e.name + kDirSep;
+    for (const DirEntry& f : ListDir(path))
+      if (!f.is_dir) RemoveOneFile(path + f.name);
+    RemoveOneDir(folder + e.name);
+  }
 }
 
 }  // namespace kw

@@ -1,5 +1,5 @@
-// A save killed at any moment leaves every file of the act folder as one
-// finished save wrote it, never torn, and the act-order still loads.
+// A save killed at any moment leaves the act folder as one finished save or
+// the other wrote it, whole: no file torn and no two saves mixed.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,11 +25,6 @@ std::vector<std::string> Names(const FileMap& files) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : files) names.push_back(name);
   return names;
-}
-
-bool IsTempName(const std::string& name) {
-  return name.rfind(".~", 0) == 0 && name.size() > 4 &&
-         name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
 // A folder in memory when the system has /dev/shm. A kill, unlike a power
@@ -142,7 +137,7 @@ TEST_F(CrashSafetyTest, KilledSavesLeaveWholeFilesAndALoadableAct) {
 
   std::mt19937 rng(20261217);
   std::uniform_int_distribution<long> delay_us(0, pair_us);
-  int mixed = 0;
+  int cut_short = 0, whole_old = 0, whole_new = 0;
   std::set<std::string> leftovers;
   constexpr int kKills = 200;
   for (int kill = 0; kill < kKills; ++kill) {
@@ -155,8 +150,19 @@ TEST_F(CrashSafetyTest, KilledSavesLeaveWholeFilesAndALoadableAct) {
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the saving child ended by itself, status " << status;
 
+    // What the kill left: scratch files, and a commit record once the
+    // renames had begun. The next open or save finishes or discards them.
     std::vector<std::string> hidden;
-    const FileMap now = FolderFiles(folder, &hidden);
+    FolderFiles(folder, &hidden);
+    for (const std::string& h : hidden) {
+      ASSERT_TRUE(IsScratchName(h)) << h;
+      leftovers.insert(h);
+    }
+    cut_short += !hidden.empty();
+    ASSERT_TRUE(RecoverFolder(folder));
+    std::vector<std::string> after_recovery;
+    const FileMap now = FolderFiles(folder, &after_recovery);
+    ASSERT_TRUE(after_recovery.empty()) << after_recovery.front();
     ASSERT_EQ(Names(now), Names(old_files)) << "after kill " << kill;
     int olds = 0, news = 0;
     for (const auto& [name, bytes] : now) {
@@ -169,21 +175,23 @@ TEST_F(CrashSafetyTest, KilledSavesLeaveWholeFilesAndALoadableAct) {
         news += is_new;
       }
     }
-    mixed += olds > 0 && news > 0;
-    for (const std::string& h : hidden) {
-      ASSERT_TRUE(IsTempName(h)) << h;
-      leftovers.insert(h);
-    }
+    ASSERT_FALSE(olds > 0 && news > 0)
+        << "after kill " << kill << " the folder mixes two saves: " << olds << " old files, "
+        << news << " new";
+    ++(olds > 0 ? whole_old : whole_new);
 
     ASSERT_TRUE(HasActMarker(folder)) << "after kill " << kill;
     ActContent loaded;
     ASSERT_TRUE(LoadAct(loaded, session.lists, folder));
+    ASSERT_EQ(loaded.num_act, olds > 0 ? "A-1" : "B-2");
     const int gis_rows = loaded.table(kGis).rows();
-    ASSERT_TRUE(gis_rows == 301 || gis_rows == 3) << gis_rows;
+    ASSERT_EQ(gis_rows, olds > 0 ? 301 : 3);
   }
   // Kills between two saves would prove nothing: most must have cut a save
-  // short, and some a single file's write.
-  EXPECT_GE(mixed, kKills / 4);
+  // short, and both act-orders must have been found whole.
+  EXPECT_GE(cut_short, kKills / 4);
+  EXPECT_GT(whole_old, 0);
+  EXPECT_GT(whole_new, 0);
   EXPECT_FALSE(leftovers.empty());
 
   // The temporary files a killed write left are no act files: the folder

@@ -1,6 +1,6 @@
 // Saves the system refuses: a read-only act folder, a read-only file system
-// and a full disk. Each is reported in the error box once, and every file the
-// save did not get to stays as the last save left it.
+// and a full disk. Each is reported in the error box once, and the act folder
+// stays as the last save left it, every file of it.
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,7 +178,7 @@ TEST_F(WriteFailureTest, ReadOnlyFileSystemIsReportedAndKeepsEveryFile) {
   EXPECT_EQ(FolderFiles(p->act), old_files);
 }
 
-TEST_F(WriteFailureTest, FullDiskIsReportedAndEndsTheSaveAtTheRefusedFile) {
+TEST_F(WriteFailureTest, FullDiskIsReportedAndLeavesTheLastSaveWhole) {
   // A tiny file system: the act folder's 43 small files take a page each, so
   // 64 KiB could not hold even one act-order; 1 MiB holds it with room to fill.
   TmpfsMount mount(dir.path(), "size=1m");
@@ -200,13 +200,15 @@ TEST_F(WriteFailureTest, FullDiskIsReportedAndEndsTheSaveAtTheRefusedFile) {
   ExpectOneErrorAbout(p->dialogs, "ThisAct.ini");
   EXPECT_EQ(FolderFiles(p->act), old_files);
 
+  // Room for the first files only: the save is refused whole, not half done.
   fs::resize_file(filler, filled - 2 * 4096);
   p->dialogs.shown.clear();
   EXPECT_FALSE(p->session.Save(false));
   const Outcome partial = ExpectOldThenNew(p->act);
-  EXPECT_GT(partial.written, 0);
-  ASSERT_NE(partial.stopped_at, "");
-  ExpectOneErrorAbout(p->dialogs, p->act + partial.stopped_at);
+  EXPECT_EQ(partial.written, 0);
+  EXPECT_EQ(partial.stopped_at, "ThisAct.ini");
+  EXPECT_EQ(FolderFiles(p->act), old_files);
+  ExpectOneErrorAbout(p->dialogs, p->act);
 
   // Room again: the next save writes everything.
   fs::remove(filler);

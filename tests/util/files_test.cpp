@@ -418,7 +418,7 @@ TEST_F(FilesTest, WriteFileAtomicRefusals) {
   EXPECT_TRUE(IsDir(root_ + "xdrive"));
   WriteAll(root_ + "ro.txt", "old");
 #ifndef _WIN32
-  if (::geteuid() == 0) return;  // root writes read-only files
+  // The file's mode decides, so root too leaves a read-only file alone.
   ::chmod((root_ + "ro.txt").c_str(), 0444);
 #else
   SetAttributes(root_ + "ro.txt", FILE_ATTRIBUTE_READONLY);
