@@ -163,21 +163,79 @@ bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) 
                      [&](const std::string& name) { return ReadFileBytes(folder + name); });
 }
 
-void WriteInitialKeys(const std::string& folder, const std::string& number,
-                      const Defaults& defaults) {
-  const std::string ini = folder + kActIni;
-  IniWriteBool(ini, kCommon, kItsAct, true);
-  IniWriteString(ini, kCommon, kNumAct, number);
-  IniWriteString(ini, kCommon, kDateAct, FormatDate(Now()));
-  IniWriteString(ini, kCommon, kDateCreate, FormatDateTime(Now()));
-  IniWriteString(ini, kCommon, kNumParty, defaults.num_party);
-  IniWriteString(ini, kCommon, kNameParty, defaults.name_party);
+namespace {
+
+// The six keys a new act folder begins with, as six writes one after the
+// other would leave them in `doc`.
+void SetInitialKeys(IniDocument& doc, const std::string& number, const Defaults& defaults) {
+  auto set = [&](std::string_view key, std::string_view value) {
+    doc.Set(kCommon, key, TrimCopy(value));
+  };
+  set(kItsAct, "1");
+  set(kNumAct, number);
+  set(kDateAct, FormatDate(Now()));
+  set(kDateCreate, FormatDateTime(Now()));
+  set(kNumParty, defaults.num_party);
+  set(kNameParty, defaults.name_party);
 }
+
+bool SameName(const std::string& a, std::string_view b) {
+  return UpperCopy(a) == UpperCopy(b);
+}
+
+// Every file of `source` a mask copy takes into the folder being built;
+// `edit` may change a file's bytes or leave it out (nullopt). Returns the
+// files that could not be read, which are left out.
+std::vector<std::string> CopyActFiles(
+    const std::string& source_in, ScratchFolder& into,
+    const std::function<std::optional<std::string>(const std::string&, std::string)>& edit) {
+  const std::string source = NormalizeDirPathCopy(source_in);
+  RecoverFolder(source);  // a save a crash cut short is finished before it is copied
+  std::vector<std::string> unread;
+  for (const std::string& name : FilesByMask(source + "*.*")) {
+    auto bytes = ReadFileBytes(source + name);
+    if (!bytes) {
+      unread.push_back(source + name);
+      continue;
+    }
+    if (auto out = edit(name, std::move(*bytes))) into.Write(name, *out);
+  }
+  return unread;
+}
+
+}  // namespace
 
 void CreateActFolder(const std::string& folder, const std::string& number,
                      const Defaults& defaults) {
-  MakePath(folder);
-  WriteInitialKeys(folder, number, defaults);
+  ScratchFolder scratch(folder);
+  IniDocument ini;
+  SetInitialKeys(ini, number, defaults);
+  scratch.Write(kActIni, ini.text());
+  scratch.Place();
+}
+
+void CopyActFolder(const std::string& source, const std::string& folder,
+                   const std::string& number, const Defaults& defaults) {
+  ScratchFolder scratch(folder);
+  CopyActFiles(source, scratch,
+               [&](const std::string& name, std::string bytes) -> std::optional<std::string> {
+                 if (SameName(name, kPage1File) || SameName(name, kPage2File)) return std::nullopt;
+                 if (!SameName(name, kActIni)) return bytes;
+                 IniDocument ini(std::move(bytes));
+                 SetInitialKeys(ini, number, defaults);
+                 return ini.text();
+               });
+  scratch.Place();
+}
+
+std::vector<std::string> ExportActFolder(const std::string& source, const std::string& folder) {
+  ScratchFolder scratch(folder);
+  std::vector<std::string> unread =
+      CopyActFiles(source, scratch, [](const std::string&, std::string bytes) {
+        return std::optional<std::string>(std::move(bytes));
+      });
+  scratch.Place();
+  return unread;
 }
 
 std::optional<ActSave> ActSave::Begin(const std::string& folder_in) {

@@ -22,13 +22,18 @@ bool HasActMarker(const std::string& folder);
 // Shows the folder's act-order in `act` (SetupGrids first); true when it is an act folder.
 bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder);
 
-// A new act folder (with its parents) holding the six keys an act-order
-// begins with. Throws IoError.
+// New act folders are built whole under a scratch name beside their place
+// and renamed into it (missing parents are made first), so they appear
+// complete or not at all. Each throws IoError, leaving nothing behind.
+// A folder holding the six keys an act-order begins with.
 void CreateActFolder(const std::string& folder, const std::string& number,
                      const Defaults& defaults);
-// The same six keys written into an existing folder (a copied act-order).
-void WriteInitialKeys(const std::string& folder, const std::string& number,
-                      const Defaults& defaults);
+// A copy of `source` without its pages, the six keys set anew in its ThisAct.ini.
+void CopyActFolder(const std::string& source, const std::string& folder,
+                   const std::string& number, const Defaults& defaults);
+// Every file of `source` as it is; returns the files that could not be
+// read and were left out.
+std::vector<std::string> ExportActFolder(const std::string& source, const std::string& folder);
 
 // One save of an act folder: its files gathered in the order a save writes
 // them, then put in place all together (util FolderCommit), so after a crash

@@ -21,6 +21,7 @@ using namespace kw::literals;
 namespace {
 
 constexpr std::string_view kSaveFailed = "Ошибка при сохранении Акт-Наряда на диск !!!"_w;
+constexpr std::string_view kNotExported = "Файл не прочитан и не скопирован: "_w;
 constexpr std::string_view kDuplicate = "Темнота! Такой номер уже есть !"_w;
 constexpr std::string_view kPrepare = "Подготовьте принтер для печати ..."_w;
 constexpr std::string_view kPage1Gone =
@@ -91,6 +92,8 @@ void Session::Create() {
   UseDriveSection(SettingsFile());
   MakePath(ActsFolder());
   MakePath(SysFolder());
+  // What an interrupted new, copy or delete left half made.
+  RemoveScratchFolders(ActsFolder());
 }
 
 void Session::ReadAhead() {
@@ -199,28 +202,28 @@ std::string Session::CreateAct(const std::string& number) {
   Guarded([&] {
     auto target = NewActFolderFor(number);
     if (!target) return;
-    SetupGrids(act);
+    // The window is reset only once the folder is in place, so a failure
+    // leaves the open act-order as it was.
     CreateActFolder(target->folder, target->number, defaults);
+    SetupGrids(act);
     created = target->folder;
     SetCurrentFolder(target->folder);
   });
   return created;
 }
 
-void Session::CopyAct() {
+std::string Session::CopyAct() {
+  std::string created;
   Guarded([&] {
     if (!IsActOpen()) return;
     const std::string source = OpenFolder();
     auto target = AskNewActFolder();
     if (!target) return;
-    const std::string copy = NormalizeDirPathCopy(target->folder);
-    MakePath(copy);
-    CopyFilesByMask(source + "*.*", copy);
-    WriteInitialKeys(copy, target->number, defaults);
-    DeleteFilesByMask(copy + "Act-1.txt");
-    DeleteFilesByMask(copy + "Act-2.txt");
+    CopyActFolder(source, target->folder, target->number, defaults);
+    created = target->folder;
     SetCurrentFolder(target->folder);
   });
+  return created;
 }
 
 void Session::SaveNow() {
@@ -229,7 +232,8 @@ void Session::SaveNow() {
   });
 }
 
-void Session::ExportAct() {
+bool Session::ExportAct() {
+  bool done = false;
   Guarded([&] {
     if (!IsActOpen()) return;
     const std::string source = OpenFolder();
@@ -255,31 +259,46 @@ void Session::ExportAct() {
     if (typed.empty()) return;
     const std::string name = ActFolderName(typed);
     if (name.empty()) return;
-    const std::string target =
-        std::string(1, letter) + ":" + kDirSep + "Kelvor_W" + kDirSep + "Acts" + kDirSep + name;
+    const std::string acts =
+        std::string(1, letter) + ":" + kDirSep + "Kelvor_W" + kDirSep + "Acts" + kDirSep;
+    const std::string target = acts + name;
+    // What an interrupted export to this drive left half made.
+    RemoveScratchFolders(acts);
     if (DirExists(target)) {
       dialogs_.Message(S("Темнота! Такой номер уже есть: "_w) + name + " !");
       return;
     }
-    MakePath(target);
-    CopyFilesByMask(source + "*.*", NormalizeDirPathCopy(target));
+    const std::vector<std::string> unread = ExportActFolder(source, target);
+    // A file left out is said, not hidden behind "done".
+    for (const std::string& path : unread) dialogs_.Message(S(kNotExported) + path);
+    if (!unread.empty()) return;
     dialogs_.Message(S("Готово !"_w));
+    done = true;
   });
+  return done;
 }
 
-void Session::DeleteAct() {
+bool Session::DeleteAct() {
+  bool deleted = false;
   Guarded([&] {
     if (!IsActOpen()) return;
     if (!dialogs_.Confirm(S("Вы желаете удалить Акт-Наряд N "_w) + act.num_act + " ?")) return;
     if (!dialogs_.Confirm(S("Восстановить будет НЕВОЗМОЖНО !  Удалить ?"_w))) return;
     if (!dialogs_.Confirm(S("Последний раз спрашиваю. Удалить Акт-Наряд ?"_w))) return;
     const std::string folder = OpenFolder();
-    DeleteFilesByMask(folder + "*.*");
     SetCurrentFolder(ActsFolder());
     ChangeDir(ActsFolder());
-    if (!DeleteDir(folder)) dialogs_.Message(S("Ошибка при удалении каталога : "_w) + folder);
+    // Out of sight in one rename, so a crash cannot leave half an act-order
+    // that blocks its number; a folder with subfolders goes the long way.
+    deleted = RemoveFolderWhole(folder);
+    if (!deleted) {
+      DeleteFilesByMask(folder + "*.*");
+      deleted = DeleteDir(folder);
+      if (!deleted) dialogs_.Message(S("Ошибка при удалении каталога : "_w) + folder);
+    }
     SetCurrentFolder(ActsFolder());  // the list reads its folders again
   });
+  return deleted;
 }
 
 bool Session::CheckActDate() {

@@ -84,10 +84,14 @@ class Session {
   // after telling the user why not (a number that would leave Acts, a
   // duplicate) or for a blank number.
   std::string CreateAct(const std::string& number);
-  void CopyAct();
+  // The new act folder, or "" when none was created. New and copy build it
+  // whole under a scratch name and rename it into place.
+  std::string CopyAct();
   void SaveNow();
-  void ExportAct();
-  void DeleteAct();
+  // True when every file was exported ("Готово !").
+  bool ExportAct();
+  // True when the folder is gone.
+  bool DeleteAct();
 
   // The act date field was left: normalise, save when valid. False only for
   // an invalid date, which keeps the keyboard focus in the field.

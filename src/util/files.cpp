@@ -664,14 +664,21 @@ bool CopyOneFile(std::string_view source, std::string_view target) {
   return true;
 }
 
-int CopyFilesByMask(std::string_view mask, std::string_view target) {
+std::vector<std::string> FilesByMask(std::string_view mask) {
   auto [folder, pattern] = SplitMask(mask);
+  std::vector<std::string> names;
+  for (auto& e : ListMatching(folder, pattern))
+    if (!e.is_dir && !e.hidden && !e.system && !IsScratchName(e.name))
+      names.push_back(std::move(e.name));
+  return names;
+}
+
+int CopyFilesByMask(std::string_view mask, std::string_view target) {
+  const std::string folder = FolderOf(mask);
   std::string target_folder = FolderOf(target);
   int count = 0;
-  for (const auto& e : ListMatching(folder, pattern)) {
-    if (e.is_dir || e.hidden || e.system || IsScratchName(e.name)) continue;
-    if (CopyOneFile(folder + e.name, target_folder + e.name)) ++count;
-  }
+  for (const std::string& name : FilesByMask(mask))
+    if (CopyOneFile(folder + name, target_folder + name)) ++count;
   return count;
 }
 
@@ -944,6 +951,21 @@ void ScratchFolder::Place() {
   if (err != 0) throw IoError(WriteErrorText(target_, err));
   placed_ = true;
   if (int e = SyncFolder(FolderOf(target_))) throw IoError(WriteErrorText(target_, e));
+}
+
+bool RemoveFolderWhole(std::string_view folder_in) {
+  std::string folder = TrimCopy(folder_in);
+  while (folder.size() > 1 && IsDirSep(folder.back())) folder.pop_back();
+  const std::string parent = FolderOf(folder);
+  if (parent.empty() || folder.size() == parent.size()) return false;
+  for (const DirEntry& e : ListDir(folder + kDirSep))
+    if (e.is_dir) return false;
+  const std::string aside = parent + ScratchName(folder.substr(parent.size()));
+  if (RenameNew(folder, aside) != 0) return false;
+  SyncFolder(parent);
+  for (const DirEntry& e : ListDir(aside + kDirSep)) RemoveOneFile(aside + kDirSep + e.name);
+  RemoveOneDir(aside);
+  return true;
 }
 
 void RemoveScratchFolders(std::string_view folder_in) {

@@ -52,6 +52,8 @@ void WriteLinesFile(std::string_view path, const std::vector<std::string>& lines
 void SetWriteFaultForTesting(std::function<bool(std::string_view)> hook);
 
 bool CopyOneFile(std::string_view source, std::string_view target);
+// Names of the files a mask copy takes: plain files only, no hidden, system or scratch ones.
+std::vector<std::string> FilesByMask(std::string_view mask);
 int CopyFilesByMask(std::string_view mask, std::string_view target);
 int DeleteFilesByMask(std::string_view mask);
 void MakePath(std::string_view path);
@@ -125,6 +127,11 @@ class ScratchFolder {
   std::string path_;
   bool placed_ = false;
 };
+
+// Renames a folder that holds no subfolder to a scratch name beside it, then
+// removes its files and it: it is gone at once, and what a crash leaves is
+// a scratch folder. False, changing nothing, when it cannot be renamed.
+bool RemoveFolderWhole(std::string_view folder);
 
 // Removes the scratch folders an interrupted command left directly in `folder`.
 void RemoveScratchFolders(std::string_view folder);

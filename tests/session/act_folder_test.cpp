@@ -207,12 +207,17 @@ TEST_F(ActFolderTest, ChecksReportInTableOrderAndTheSaveGoesOn) {
   EXPECT_EQ(dialogs.Messages().size(), 2u);
 }
 
-TEST_F(ActFolderTest, FailedWriteIsReportedAndKeepsEarlierFiles) {
+TEST_F(ActFolderTest, FailedWriteIsReportedAndChangesNoFile) {
   const std::string folder = NewAct("W");
   ASSERT_TRUE(session.Save(false));
-  const std::string before = File(folder, "SG3_2.txt");
+  std::vector<std::string> before;
+  for (const char* name : {"ThisAct.ini", "SG1_1.txt", "SG3_2.txt", "Act.txt"})
+    before.push_back(File(folder, name));
   dialogs.shown.clear();
+  session.act.num_skv = "77";
+  session.act.table(kStages).SetCell(1, 1, "08:00");
   session.act.table(kCrew).SetCell(2, 1, W("Сидоров"));
+  session.act.page1 = {"new"};
   SetWriteFaultForTesting([](std::string_view path) {
     return path.find("SG3_") != std::string_view::npos;
   });
@@ -221,7 +226,15 @@ TEST_F(ActFolderTest, FailedWriteIsReportedAndKeepsEarlierFiles) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].rfind("error: ", 0), 0u);
   EXPECT_NE(dialogs.shown[0].find("SG3_0.txt"), std::string::npos);
-  EXPECT_EQ(File(folder, "SG3_2.txt"), before);  // untouched, whole
+  // Files before and after the refused one alike: the save is all or nothing.
+  std::vector<std::string> after;
+  for (const char* name : {"ThisAct.ini", "SG1_1.txt", "SG3_2.txt", "Act.txt"})
+    after.push_back(File(folder, name));
+  EXPECT_EQ(after, before);
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    EXPECT_FALSE(IsScratchName(e.path().filename().string())) << e.path();
+  ASSERT_TRUE(session.Save(false));
+  EXPECT_NE(File(folder, "ThisAct.ini"), before[0]);
 }
 
 }  // namespace

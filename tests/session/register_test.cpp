@@ -85,6 +85,62 @@ TEST_F(RegisterTest, CopyTakesTheFilesButNotThePagesAndResetsTheParty) {
   EXPECT_EQ(IniReadString(copy + "ThisAct.ini", "KELVOR", "NumAct", ""), "S");
 }
 
+// A write that fails while a new act-order is built: no folder appears, the
+// number stays free, and the open act-order and the window stay as they were.
+TEST_F(RegisterTest, FailedNewOrCopyLeavesNothingAndTheOpenActAsItWas) {
+  const std::string open = NewAct("OPEN");
+  session.act.num_skv = "42";
+  session.act.table(kGis).SetCell(0, 1, "105");
+  ASSERT_TRUE(session.Save(false));
+  struct Case {
+    const char* what;
+    bool copy;
+  };
+  for (const Case c : {Case{"new", false}, Case{"copy", true}}) {
+    SCOPED_TRACE(c.what);
+    const ActContent shown = session.act;
+    const std::string ini = File(open, "ThisAct.ini");
+    dialogs.shown.clear();
+    SetWriteFaultForTesting([](std::string_view path) {
+      return path.find("ThisAct.ini") != std::string_view::npos;
+    });
+    dialogs.inputs.push_back(std::string("NEW"));
+    const std::string made = c.copy ? session.CopyAct() : session.NewAct();
+    SetWriteFaultForTesting({});
+    EXPECT_EQ(made, "");
+    ASSERT_EQ(dialogs.shown.size(), 2u) << ::testing::PrintToString(dialogs.shown);
+    EXPECT_EQ(dialogs.shown[1].rfind("error: ", 0), 0u) << dialogs.shown[1];
+    EXPECT_NE(dialogs.shown[1].find(dir.path("Acts/NEW/ThisAct.ini")), std::string::npos);
+    EXPECT_EQ(ListSubfolders(session.ActsFolder()), std::vector<std::string>{"OPEN"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() + "Acts"), fs::directory_iterator()), 1);
+    EXPECT_EQ(session.current_folder(), open);
+    EXPECT_EQ(session.act, shown);
+    // The next save writes the open act-order, not an empty one.
+    ASSERT_TRUE(session.Save(false));
+    EXPECT_EQ(File(open, "ThisAct.ini"), ini);
+    // The number is free: the command works now.
+    dialogs.inputs.push_back(std::string("NEW"));
+    EXPECT_EQ(c.copy ? session.CopyAct() : session.NewAct(), dir.path("Acts/NEW/"));
+    fs::remove_all(dir.path("Acts/NEW"));
+    session.ChangeFolder(open);
+    ASSERT_TRUE(session.Save(false));
+  }
+}
+
+// What an interrupted command leaves is no act-order: never listed, never a
+// duplicate, and removed at the next start.
+TEST_F(RegisterTest, LeftoverScratchFoldersAreNeverListedAndGoAtTheNextStart) {
+  const std::string leftover = dir.path("Acts/.~ 7.4242.0.tmp/");
+  fs::create_directories(leftover);
+  WriteAll(leftover + "ThisAct.ini", "[COMMON]\r\nItsAct=1\r\nNumAct=7\r\n");
+  EXPECT_TRUE(session.Subfolders(session.ActsFolder()).empty());
+  EXPECT_EQ(NewAct("7"), dir.path("Acts/7/"));
+  Session next(dir.path(), dialogs);
+  next.Create();
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(dir.path("Acts/7/ThisAct.ini")));
+}
+
 TEST_F(RegisterTest, CopyAndDeleteDoNothingWithoutAnOpenAct) {
   session.ChangeFolder(session.ActsFolder());
   session.CopyAct();
