@@ -21,7 +21,10 @@ const char* const kUsageText =
     "usage: actorder [--program-folder DIR] new NUMBER\n"
     "       actorder [--program-folder DIR] save [--compact] ACTDIR\n"
     "       actorder [--program-folder DIR] compose ACTDIR\n"
-    "       actorder [--program-folder DIR] show [--json] ACTDIR\n";
+    "       actorder [--program-folder DIR] show [--json] ACTDIR\n"
+    "       actorder [--program-folder DIR] copy ACTDIR NUMBER\n"
+    "       actorder [--program-folder DIR] export ACTDIR DRIVE NUMBER\n"
+    "       actorder [--program-folder DIR] delete ACTDIR\n";
 
 // Messages go to the terminal one per line; questions are never asked by
 // the commands offered here, so they answer Cancel.
@@ -179,11 +182,20 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     else if (a.size() > 1 && a[0] == '-' && a[1] == '-') return Usage(err, "unknown option " + a);
     else operands.push_back(a);
   }
-  if (operands.size() != 1) return Usage(err);
-  auto operand = Utf8ToCp1251(operands[0]);
-  if (!operand) return Usage(err, "the argument cannot be written in Windows-1251");
+  const std::size_t wanted = command == "copy" ? 2 : command == "export" ? 3 : 1;
+  if (operands.size() != wanted) return Usage(err);
+  std::vector<std::string> texts;
+  for (const std::string& o : operands) {
+    auto text = Utf8ToCp1251(o);
+    if (!text) return Usage(err, "the argument cannot be written in Windows-1251");
+    texts.push_back(std::move(*text));
+  }
+  const std::string* operand = &texts[0];
 
-  TerminalDialogs dialogs(out);
+  // The register commands scripts run report on the error stream, so that
+  // their standard output holds only what they made.
+  const bool register_command = command == "copy" || command == "export" || command == "delete";
+  TerminalDialogs dialogs(register_command ? err : out);
   Session session(program_folder, dialogs);
 
   if (command == "new") {
@@ -194,10 +206,11 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     out << NativePath(NormalizeDirPathCopy(folder)).value_or(Cp1251ToUtf8(folder)) << '\n';
     return 0;
   }
-  if (command != "save" && command != "compose" && command != "show")
+  if (command != "save" && command != "compose" && command != "show" && !register_command)
     return Usage(err, "unknown command " + command);
 
   if (!DirExists(*operand)) return Usage(err, "no such folder: " + operands[0]);
+  if (command == "copy") session.Create();
   UseDriveSection(session.SettingsFile());
   LoadLists(session.lists, session.SysFolder());
   session.ChangeFolder(*operand);
@@ -211,8 +224,18 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     return 1;
   }
   if (command == "save") return session.Save(compact) && session.last_error().empty() ? 0 : 1;
-  session.Compose();
-  return session.last_error().empty() ? 0 : 1;
+  if (command == "compose") {
+    session.Compose();
+    return session.last_error().empty() ? 0 : 1;
+  }
+  if (command == "delete") return session.DeleteActNow() ? 0 : 1;
+  if (command == "export") return session.ExportActTo(texts[1], texts[2]) ? 0 : 1;
+  // copy: the new act-order takes the defaults of the settings file.
+  session.defaults = ReadDefaults(session.SettingsFile());
+  const std::string folder = session.CopyActAs(texts[1]);
+  if (folder.empty()) return 1;
+  out << NativePath(NormalizeDirPathCopy(folder)).value_or(Cp1251ToUtf8(folder)) << '\n';
+  return 0;
 }
 
 }  // namespace kw

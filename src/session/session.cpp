@@ -182,12 +182,6 @@ std::optional<Session::NewFolder> Session::NewActFolderFor(const std::string& ty
   return NewFolder{number, folder};
 }
 
-std::optional<Session::NewFolder> Session::AskNewActFolder() {
-  auto number = AskNumber(dialogs_);
-  if (!number) return std::nullopt;
-  return NewActFolderFor(*number);
-}
-
 std::string Session::NewAct() {
   std::string created;
   Guarded([&] {
@@ -216,8 +210,18 @@ std::string Session::CopyAct() {
   std::string created;
   Guarded([&] {
     if (!IsActOpen()) return;
+    auto number = AskNumber(dialogs_);
+    if (number) created = CopyActAs(*number);
+  });
+  return created;
+}
+
+std::string Session::CopyActAs(const std::string& number) {
+  std::string created;
+  Guarded([&] {
+    if (!IsActOpen()) return;
     const std::string source = OpenFolder();
-    auto target = AskNewActFolder();
+    auto target = NewActFolderFor(number);
     if (!target) return;
     CopyActFolder(source, target->folder, target->number, defaults);
     created = target->folder;
@@ -232,48 +236,67 @@ void Session::SaveNow() {
   });
 }
 
+std::optional<char> Session::ExportDrive(const std::string& answer_in) {
+  const std::string answer = TrimCopy(answer_in);
+  if (answer.empty()) return std::nullopt;
+  const char letter = UpperChar(answer[0]);
+  if (letter < 'A' || letter > 'Z') {
+    dialogs_.Message(S("Не корректное имя диска "_w) + "\"" + letter + "\"");
+    return std::nullopt;
+  }
+  if (!IsDriveWritable(std::string(1, letter))) {
+    dialogs_.Message(S("Диск "_w) + letter + S(" не существует или защищен от записи !"_w));
+    return std::nullopt;
+  }
+  return letter;
+}
+
+bool Session::ExportActAs(char letter, const std::string& typed_in) {
+  const std::string typed = TrimCopy(typed_in);
+  if (typed.empty()) return false;
+  const std::string name = ActFolderName(typed);
+  if (name.empty()) return false;
+  const std::string acts =
+      std::string(1, letter) + ":" + kDirSep + "Kelvor_W" + kDirSep + "Acts" + kDirSep;
+  const std::string target = acts + name;
+  // What an interrupted export to this drive left half made.
+  RemoveScratchFolders(acts);
+  if (DirExists(target)) {
+    dialogs_.Message(S("Темнота! Такой номер уже есть: "_w) + name + " !");
+    return false;
+  }
+  const std::vector<std::string> unread = ExportActFolder(OpenFolder(), target);
+  // A file left out is said, not hidden behind "done".
+  for (const std::string& path : unread) dialogs_.Message(S(kNotExported) + path);
+  if (!unread.empty()) return false;
+  dialogs_.Message(S("Готово !"_w));
+  return true;
+}
+
 bool Session::ExportAct() {
   bool done = false;
   Guarded([&] {
     if (!IsActOpen()) return;
-    const std::string source = OpenFolder();
     auto drive = dialogs_.Input(S("Экспорт Акт-Наряда"_w),
                                 S("Введите Имя(букву) диска, куда копировать"_w), "A");
     if (!drive) return;
-    std::string answer = TrimCopy(*drive);
-    if (answer.empty()) return;
-    const char letter = UpperChar(answer[0]);
-    if (letter < 'A' || letter > 'Z') {
-      dialogs_.Message(S("Не корректное имя диска "_w) + "\"" + letter + "\"");
-      return;
-    }
-    if (!IsDriveWritable(std::string(1, letter))) {
-      dialogs_.Message(S("Диск "_w) + letter + S(" не существует или защищен от записи !"_w));
-      return;
-    }
+    const auto letter = ExportDrive(*drive);
+    if (!letter) return;
     const std::string current = TrimCopy(act.num_act);
     auto number =
         dialogs_.Input(S("Экспорт Акта N "_w) + current, S("Введите НОВЫЙ номер"_w), current);
     if (!number) return;
-    std::string typed = TrimCopy(*number);
-    if (typed.empty()) return;
-    const std::string name = ActFolderName(typed);
-    if (name.empty()) return;
-    const std::string acts =
-        std::string(1, letter) + ":" + kDirSep + "Kelvor_W" + kDirSep + "Acts" + kDirSep;
-    const std::string target = acts + name;
-    // What an interrupted export to this drive left half made.
-    RemoveScratchFolders(acts);
-    if (DirExists(target)) {
-      dialogs_.Message(S("Темнота! Такой номер уже есть: "_w) + name + " !");
-      return;
-    }
-    const std::vector<std::string> unread = ExportActFolder(source, target);
-    // A file left out is said, not hidden behind "done".
-    for (const std::string& path : unread) dialogs_.Message(S(kNotExported) + path);
-    if (!unread.empty()) return;
-    dialogs_.Message(S("Готово !"_w));
-    done = true;
+    done = ExportActAs(*letter, *number);
+  });
+  return done;
+}
+
+bool Session::ExportActTo(const std::string& drive, const std::string& number) {
+  bool done = false;
+  Guarded([&] {
+    if (!IsActOpen()) return;
+    const auto letter = ExportDrive(drive);
+    if (letter) done = ExportActAs(*letter, number);
   });
   return done;
 }
@@ -285,6 +308,15 @@ bool Session::DeleteAct() {
     if (!dialogs_.Confirm(S("Вы желаете удалить Акт-Наряд N "_w) + act.num_act + " ?")) return;
     if (!dialogs_.Confirm(S("Восстановить будет НЕВОЗМОЖНО !  Удалить ?"_w))) return;
     if (!dialogs_.Confirm(S("Последний раз спрашиваю. Удалить Акт-Наряд ?"_w))) return;
+    deleted = DeleteActNow();
+  });
+  return deleted;
+}
+
+bool Session::DeleteActNow() {
+  bool deleted = false;
+  Guarded([&] {
+    if (!IsActOpen()) return;
     const std::string folder = OpenFolder();
     SetCurrentFolder(ActsFolder());
     ChangeDir(ActsFolder());

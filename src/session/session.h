@@ -87,11 +87,17 @@ class Session {
   // The new act folder, or "" when none was created. New and copy build it
   // whole under a scratch name and rename it into place.
   std::string CopyAct();
+  // The doing half: the open act-order copied as `number`.
+  std::string CopyActAs(const std::string& number);
   void SaveNow();
   // True when every file was exported ("Готово !").
   bool ExportAct();
+  // The doing half: to the drive the answer `drive` names, as `number`.
+  bool ExportActTo(const std::string& drive, const std::string& number);
   // True when the folder is gone.
   bool DeleteAct();
+  // The doing half, after the three questions.
+  bool DeleteActNow();
 
   // The act date field was left: normalise, save when valid. False only for
   // an invalid date, which keeps the keyboard focus in the field.
@@ -140,14 +146,17 @@ class Session {
   std::string ActFolderName(const std::string& number);
   // The new act folder a typed act number names, or "" as above.
   std::string NewActFolder(const std::string& number);
-  // Asks for a new act number; nullopt after a cancel, a refused or a duplicate number.
+  // A new act folder and the number it is for.
   struct NewFolder {
     std::string number;
     std::string folder;  // as the act list shows it
   };
-  std::optional<NewFolder> AskNewActFolder();
   // The folder for a number, or nullopt after telling the user why not.
   std::optional<NewFolder> NewActFolderFor(const std::string& number);
+  // The drive letter an export answer names, or nullopt after telling the
+  // user why it cannot be used (nothing said for a blank answer).
+  std::optional<char> ExportDrive(const std::string& answer);
+  bool ExportActAs(char letter, const std::string& number);
 
   ProgramFolder paths_;
   Dialogs& dialogs_;

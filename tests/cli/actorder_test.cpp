@@ -184,5 +184,99 @@ TEST_F(ActorderTest, ComposeWritesThePages) {
   EXPECT_NE(ReadAll(act + "Act-2.txt").find(W("ГИС и вспомогательные работы")), std::string::npos);
 }
 
+TEST_F(ActorderTest, CopyAndDeleteRunWithoutQuestions) {
+  ASSERT_EQ(Run({"new", "1"}).code, 0);
+  const std::string act = dir.path("Acts/1/");
+  WriteAll(act + "Act-1.txt", "page\r\n");
+  WriteAll(act + "note.txt", "kept");
+  RunResult r = Run({"copy", act, "Ж 2"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  const std::string copy = dir.path("Acts/") + "Ж_2" + kDirSep;
+  EXPECT_EQ(r.out, (kPosix ? copy : U(UpperCopy(W(copy)))) + "\n");
+  EXPECT_NE(ReadAll(copy + "ThisAct.ini").find(W("NumAct=Ж 2\r\n")), std::string::npos);
+  EXPECT_EQ(ReadAll(copy + "note.txt"), "kept");
+  EXPECT_FALSE(std::filesystem::exists(FsPath(copy + "Act-1.txt")));
+
+  r = Run({"copy", act, "Ж*2"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "Темнота! Такой номер уже есть !\n");
+  EXPECT_EQ(Run({"copy", dir.path("Acts"), "3"}).code, 1);  // no act-order there
+  EXPECT_EQ(Run({"copy", dir.path("missing"), "3"}).code, 2);
+  EXPECT_EQ(Run({"copy", act}).code, 2);
+  EXPECT_EQ(Run({"delete", act, "x"}).code, 2);
+
+  r = Run({"delete", copy});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "");  // no questions asked
+  EXPECT_FALSE(std::filesystem::exists(FsPath(copy)));
+  EXPECT_EQ(Run({"delete", dir.path("Acts")}).code, 1);
+  EXPECT_TRUE(std::filesystem::exists(FsPath(act + "ThisAct.ini")));
+}
+
+TEST_F(ActorderTest, ExportTakesTheDriveAndTheNumber) {
+  std::string root;  // the drive's root as the helpers take it
+  char letter = 'E';
+#ifdef _WIN32
+  const auto scratch = ScratchDrive();
+  if (!scratch) GTEST_SKIP() << "set KW_TEST_DRIVE to a drive the test may write to";
+  letter = *scratch;
+  root = std::string(1, letter) + ":\\";
+  ASSERT_FALSE(std::filesystem::exists(FsPath(root + "Kelvor_W"))) << "left on the scratch drive";
+#else
+  root = dir.path("drive/");
+  std::filesystem::create_directories(FsPath(root));
+  WriteAll(dir.path() + "Kelvor_W.ini", "[DRIVES]\r\nE=" + root + "\r\n");
+#endif
+  ASSERT_EQ(Run({"new", "1"}).code, 0);
+  const std::string act = dir.path("Acts/1/");
+  const std::string drive(1, static_cast<char>(letter - 'A' + 'a'));  // any case
+  RunResult r = Run({"export", act, drive, "9"});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "Готово !\n");
+  const std::string exported = root + Sep("Kelvor_W/Acts/9/");
+  EXPECT_EQ(ReadAll(exported + "ThisAct.ini"), ReadAll(act + "ThisAct.ini"));
+
+  r = Run({"export", act, drive, "9"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "Темнота! Такой номер уже есть: 9" + std::string(1, kDirSep) + " !\n");
+  r = Run({"export", act, "1", "9"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "Не корректное имя диска \"1\"\n");
+  EXPECT_EQ(Run({"export", act, "E"}).code, 2);
+#ifdef _WIN32
+  std::error_code ec;
+  std::filesystem::remove_all(FsPath(root + "Kelvor_W"), ec);
+#endif
+}
+
+// A write the system refuses ends the command with code 1, whoever runs it:
+// a read-only file is refused by its mode, so root meets the refusal too.
+TEST_F(ActorderTest, AFailedWriteEndsWithCodeOne) {
+  ASSERT_EQ(Run({"new", "1"}).code, 0);
+  const std::string act = dir.path("Acts/1/");
+  const std::string ini = ReadAll(act + "ThisAct.ini");
+#ifdef _WIN32
+  ASSERT_TRUE(SetFileAttributesW(FsPath(act + "ThisAct.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+  std::filesystem::permissions(FsPath(act + "ThisAct.ini"), std::filesystem::perms::owner_read);
+#endif
+  RunResult r = Run({"save", act});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("Ошибка записи файла: "), std::string::npos) << r.out;
+  EXPECT_EQ(ReadAll(act + "ThisAct.ini"), ini);
+  EXPECT_EQ(Run({"compose", act}).code, 1);
+#ifdef _WIN32
+  SetFileAttributesW(FsPath(act + "ThisAct.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+
+  // A plain file where the copy's folder is to go: the rename into place is refused.
+  WriteAll(dir.path("Acts/2"), "not a folder");
+  r = Run({"copy", act, "2"});
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("Ошибка записи файла: "), std::string::npos) << r.out;
+  EXPECT_EQ(ReadAll(dir.path("Acts/2")), "not a folder");
+  EXPECT_EQ(Run({"new", "2"}).code, 1);
+}
+
 }  // namespace
 }  // namespace kw::test
