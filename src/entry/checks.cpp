@@ -1,5 +1,7 @@
 #include "entry/checks.h"
 
+#include <algorithm>
+
 #include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/strings.h"
@@ -65,26 +67,36 @@ int CheckListTable(ActContent& act, const ListTable& t, const RefList& list, boo
   Grid& g = act.table(t.table);
   for (int r = 1; r <= g.last_row(); ++r) {
     TrimCell(g, 0, r);
-    const std::string code = g.Cell(0, r);
+    std::string code = g.Cell(0, r);
     if (code.empty()) continue;  // hand-typed name and unit stay
-    const int index = list.FindCode(code);
+    // The mark of an unknown code is put on once, not once more at every
+    // save; marks that earlier saves piled up go, and a code the list has
+    // learnt since loses its mark.
+    bool marked = false;
+    while (code.rfind("? ", 0) == 0) {
+      code = TrimCopy(std::string_view(code).substr(2));
+      marked = true;
+    }
+    const int index = code.empty() ? -1 : list.FindCode(code);
     if (index < 0) {
-      // An unknown code keeps getting marked, once more at every save.
       g.SetCell(0, r, "? " + code);
       g.SetCell(t.name_col, r, {});
       g.SetCell(t.unit_col, r, {});
     } else {
+      if (marked) g.SetCell(0, r, code);
       FillFromLine(act, t, list, index, r);
     }
   }
   if (compact) {
-    int r = 2;
-    while (r <= g.last_row()) {
-      if (IsBlank(g, 0, r) && IsBlank(g, t.name_col, r))
-        DeleteRow(g, r);  // the next row moved up into r
-      else
-        ++r;
+    // Rows kept move up over the empty ones in one pass; row 1 always stays.
+    int kept = std::min(2, g.rows());
+    for (int r = 2; r <= g.last_row(); ++r) {
+      if (IsBlank(g, 0, r) && IsBlank(g, t.name_col, r)) continue;
+      if (r != kept)
+        for (int c = 0; c < g.cols(); ++c) g.At(c, kept) = std::move(g.At(c, r));
+      ++kept;
     }
+    g.SetRowCount(std::max(2, kept));
   }
   return 0;
 }

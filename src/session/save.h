@@ -2,6 +2,7 @@
 // table checked just before its files, the checks' messages shown.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "model/act_content.h"
@@ -16,5 +17,12 @@ namespace kw {
 // still holds the act-order as the last save left it.
 bool SaveAct(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
              const std::string& folder);
+
+// Output generation's two compacting saves in one: the act-order saved,
+// loaded back as saved, changed by `between` and saved again, put in place
+// together, so the folder holds the act-order before both saves or after
+// both. False, writing nothing, when the folder is no act folder.
+bool SaveActTwice(ActContent& act, const Lists& lists, Dialogs& dialogs, const std::string& folder,
+                  const std::function<void(ActContent&)>& between);
 
 }  // namespace kw

@@ -426,15 +426,17 @@ void Session::Compose() {
   Guarded([&] {
     const std::string folder = OpenFolder();
     if (!HasActMarker(folder)) return;
-    SaveAct(act, lists, dialogs_, true, folder);
-    LoadAct(act, lists, folder);
-    act.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
-    act.page2.clear();
-    if (auto lines = ReadLinesFile(TemplateFile())) {
-      act.page1 = BuildPage1(std::move(*lines), act, lists);
-      act.page2 = BuildPage2(act);
-    }
-    SaveAct(act, lists, dialogs_, true, folder);
+    // Saved, loaded back, given its pages and saved again, as one save: a
+    // crash leaves the act-order without its new pages or with them.
+    auto lines = ReadLinesFile(TemplateFile());
+    SaveActTwice(act, lists, dialogs_, folder, [&](ActContent& a) {
+      a.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
+      a.page2.clear();
+      if (lines) {
+        a.page1 = BuildPage1(std::move(*lines), a, lists);
+        a.page2 = BuildPage2(a);
+      }
+    });
     LoadAct(act, lists, folder);
   });
 }

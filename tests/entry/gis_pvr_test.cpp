@@ -228,17 +228,21 @@ TEST_P(ListTableTest, SaveLooksCodesUpAgain) {
   EXPECT_EQ(grid().Cell(k().name_col, 4), "kept");
 }
 
-TEST_P(ListTableTest, UnknownCodeIsMarkedAgainAtEverySave) {
-  SetCodes({"999"});
+TEST_P(ListTableTest, UnknownCodeIsMarkedOnceHoweverOftenItIsSaved) {
+  SetCodes({"999", "? ? ?  998", "? 101"});
   grid().SetCell(k().name_col, 1, "???");
   grid().SetCell(k().unit_col, 1, "???");
-  EXPECT_EQ(k().check(act_, List(), false), 0);
-  EXPECT_EQ(grid().Cell(0, 1), "? 999");
-  EXPECT_EQ(grid().Cell(k().name_col, 1), "");
-  EXPECT_EQ(grid().Cell(k().unit_col, 1), "");
-  EXPECT_EQ(k().check(act_, List(), false), 0);
-  EXPECT_EQ(grid().Cell(0, 1), "? ? 999");
-  EXPECT_EQ(act_.*k().selection, -1);
+  for (int save = 0; save < 3; ++save) {
+    EXPECT_EQ(k().check(act_, List(), false), 0);
+    EXPECT_EQ(grid().Cell(0, 1), "? 999") << "save " << save;
+    EXPECT_EQ(grid().Cell(k().name_col, 1), "");
+    EXPECT_EQ(grid().Cell(k().unit_col, 1), "");
+    // Marks earlier saves piled up go down to one.
+    EXPECT_EQ(grid().Cell(0, 2), "? 998");
+    // A marked code the list knows (now) loses its mark and takes its entry.
+    EXPECT_EQ(grid().Cell(0, 3), "101");
+    EXPECT_EQ(grid().Cell(k().name_col, 3), W("Акустический каротаж"));
+  }
 }
 
 TEST_P(ListTableTest, PickedCodeWithBlanksBeforeTheEqualsIsMarkedAtSave) {

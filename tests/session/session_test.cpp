@@ -96,7 +96,7 @@ TEST_F(OutputCommandsTest, ComposeFillsTheTemplateFromTheSavedAct) {
   session.act.date_act = " 5/03/2024 ";
   session.act.num_skv = " 1234567";
   session.act.table(kGis).SetCell(0, 2, "101");
-  session.act.table(kGis).SetCell(0, 3, "999");  // unknown: marked twice by the two saves
+  session.act.table(kGis).SetCell(0, 3, "999");  // unknown: marked once, whatever the saves
   session.Compose();
   EXPECT_EQ(session.act.page1,
             (std::vector<std::string>{W("Акт N P-7   от 5/03/2024 "), W("Скв. 1234")}));
@@ -105,7 +105,7 @@ TEST_F(OutputCommandsTest, ComposeFillsTheTemplateFromTheSavedAct) {
   EXPECT_EQ(gis.rows(), 4);
   EXPECT_EQ(gis.Cell(0, 2), "101");
   EXPECT_EQ(gis.Cell(6, 2), W("Стандартный каротаж"));
-  EXPECT_EQ(gis.Cell(0, 3), "? ? 999");
+  EXPECT_EQ(gis.Cell(0, 3), "? 999");
   ASSERT_FALSE(session.act.page2.empty());
   EXPECT_EQ(ReadAll(act + "Act-1.txt"), JoinLinesCrLf(session.act.page1));
   EXPECT_EQ(ReadAll(act + "Act-2.txt"), JoinLinesCrLf(session.act.page2));

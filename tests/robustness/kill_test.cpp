@@ -1,0 +1,251 @@
+// Every command that changes act folders, run as `actorder` with a shim
+// (LD_PRELOAD) that kills it at its Nth write, rename, folder creation or
+// removal, for every N in turn; and once more making that call fail. After
+// each, the act-orders load exactly as before the command or as after it,
+// nothing half made is listed, and the next command works.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "format/act_folder.h"
+#include "format/list_files.h"
+#include "robustness_fixture.h"
+#include "util/files.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  bool killed = false;
+  int code = -1;
+  std::string out;
+};
+
+// actorder with `args`, the shim preloaded and `env` set in the child.
+RunResult Actorder(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+  RunResult r;
+  int pipe_fd[2];
+  if (::pipe(pipe_fd) != 0) return r;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_fd[1], 1);
+    ::dup2(pipe_fd[1], 2);
+    ::close(pipe_fd[0]);
+    ::close(pipe_fd[1]);
+    ::setenv("LD_PRELOAD", KW_KILL_SHIM, 1);
+    // A sanitizer build wants its runtime first; the shim only wraps libc.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options =
+        std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    for (const auto& [k, v] : env) ::setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(KW_ACTORDER_EXE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(KW_ACTORDER_EXE, argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe_fd[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(pipe_fd[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
+  ::close(pipe_fd[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Every act-order a program folder and its export drive hold, as the program
+// loads them (which finishes an interrupted save first).
+using Snapshot = std::map<std::string, ActContent>;
+
+// Names of scratch files and folders anywhere under `root`.
+std::vector<std::string> ScratchUnder(const std::string& root) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (IsScratchName(e.path().filename().string())) out.push_back(e.path().string());
+  return out;
+}
+
+class KillTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = base + "/kwkill-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern + "/";
+    template_ = root_ + "template/";
+    work_ = root_ + "work/";
+    program_ = work_ + "prog/";
+    drive_ = work_ + "drive/";
+    act_ = program_ + "Acts/A/";
+
+    // The template: a program folder with the shipped lists and form, one
+    // act-order with blank GIS rows between full ones, and an export drive.
+    fs::create_directories(template_ + "prog/!SYS");
+    fs::create_directories(template_ + "drive");
+    for (const auto& e : fs::directory_iterator(std::string(KW_SAMPLES_DIR) + "/SYS"))
+      fs::copy_file(e.path(), template_ + "prog/!SYS/" + e.path().filename().string());
+    WriteAll(template_ + "prog/Kelvor_W.ini",
+             "[DEFAULT]\r\nNumParty=5\r\n[DRIVES]\r\nE=" + drive_ + "\r\n");
+    {
+      ScriptedDialogs dialogs;
+      Session session(template_ + "prog/", dialogs);
+      session.Create();
+      session.Start();
+      dialogs.inputs.push_back(std::string("A"));
+      ASSERT_FALSE(session.NewAct().empty());
+      ActContent a = BigAct();
+      Grid& gis = a.table(kGis);
+      for (int r = 2; r < gis.rows(); r += 3)
+        for (int c = 0; c < gis.cols(); ++c) gis.SetCell(c, r, "");
+      session.act = a;
+      ASSERT_TRUE(session.Save(false));
+    }
+    LoadLists(lists_, template_ + "prog/!SYS/");
+  }
+
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void Prepare() {
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+    fs::copy(template_, work_, fs::copy_options::recursive);
+  }
+
+  Snapshot Take() {
+    Snapshot s;
+    for (const std::string& acts : {program_ + "Acts/", drive_ + "Kelvor_W/Acts/"}) {
+      if (!fs::is_directory(acts)) continue;
+      for (const std::string& name : ListSubfolders(acts)) {
+        ActContent a;
+        LoadAct(a, lists_, acts + name);
+        s[acts + name] = std::move(a);
+      }
+    }
+    return s;
+  }
+
+  RunResult Command(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+    std::vector<std::string> all{"--program-folder", program_};
+    all.insert(all.end(), args.begin(), args.end());
+    return Actorder(all, env);
+  }
+
+  // Kills and faults at every counted call of one command.
+  struct Figures {
+    long calls = 0;
+    int kills_before = 0, kills_after = 0;
+    int faults_reported = 0, faults_harmless = 0;
+  };
+  // `again` is the exit code of the same command run once more after it was done.
+  Figures Exercise(const std::vector<std::string>& args, int again) {
+    Figures f;
+    Prepare();
+    const Snapshot before = Take();
+    const std::string count_file = root_ + "count";
+    RunResult clean = Command(args, {{"KW_SHIM_COUNT_FILE", count_file}});
+    EXPECT_EQ(clean.code, 0) << clean.out;
+    const Snapshot after = Take();
+    EXPECT_NE(before, after) << "the command changed nothing to test";
+    f.calls = std::atol(ReadAll(count_file).c_str());
+    EXPECT_GT(f.calls, 0);
+
+    for (long n = 1; n <= f.calls; ++n) {
+      SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(f.calls));
+      Prepare();
+      RunResult killed = Command(args, {{"KW_SHIM_KILL_AT", std::to_string(n)}});
+      EXPECT_TRUE(killed.killed) << killed.code << " " << killed.out;
+      const Snapshot now = Take();
+      const bool is_before = now == before, is_after = now == after;
+      EXPECT_TRUE(is_before || is_after) << "a kill left neither the old nor the new act-orders";
+      f.kills_before += is_before;
+      f.kills_after += is_after;
+      // The next command works: the same again gives the outcome of one run.
+      RunResult next = Command(args);
+      EXPECT_EQ(next.code, is_before ? 0 : again) << next.out;
+      EXPECT_EQ(Take(), after);
+      // The next start leaves nothing half made behind.
+      {
+        ScriptedDialogs dialogs;
+        Session(program_, dialogs).Create();
+      }
+      EXPECT_EQ(ScratchUnder(program_), std::vector<std::string>{});
+      if (is_before || again == 0) {
+        EXPECT_EQ(ScratchUnder(drive_), std::vector<std::string>{});
+      }
+      if (::testing::Test::HasFailure()) return f;
+    }
+
+    for (long n = 1; n <= f.calls; ++n) {
+      SCOPED_TRACE("failed call " + std::to_string(n) + " of " + std::to_string(f.calls));
+      Prepare();
+      RunResult failed = Command(args, {{"KW_SHIM_FAIL_AT", std::to_string(n)}});
+      const Snapshot now = Take();
+      const bool is_before = now == before, is_after = now == after;
+      EXPECT_TRUE(is_before || is_after);
+      // A refused write is never reported as done.
+      if (failed.code == 0)
+        EXPECT_TRUE(is_after) << failed.out;
+      else
+        EXPECT_EQ(failed.code, 1) << failed.out;
+      (failed.code == 0 ? f.faults_harmless : f.faults_reported)++;
+      if (::testing::Test::HasFailure()) return f;
+    }
+    return f;
+  }
+
+  static void Note(const char* what, const Figures& f) {
+    std::printf("%-16s %4ld counted calls; kills: %d left the act-orders before, %d after; "
+                "failed calls: %d reported (exit 1), %d passed over harmlessly\n",
+                what, f.calls, f.kills_before, f.kills_after, f.faults_reported,
+                f.faults_harmless);
+  }
+
+  std::string root_, template_, work_, program_, drive_, act_;
+  Lists lists_;
+};
+
+TEST_F(KillTest, CompactingSave) {
+  const Figures f = Exercise({"save", "--compact", act_}, 0);
+  EXPECT_GT(f.kills_before, 0);
+  EXPECT_GT(f.kills_after, 0);
+  Note("save --compact", f);
+}
+
+TEST_F(KillTest, Compose) {
+  const Figures f = Exercise({"compose", act_}, 0);
+  EXPECT_GT(f.kills_before, 0);
+  Note("compose", f);
+}
+
+TEST_F(KillTest, NewAct) {
+  Note("new", Exercise({"new", "N-1"}, 1));
+}
+
+TEST_F(KillTest, Copy) {
+  Note("copy", Exercise({"copy", act_, "C-1"}, 1));
+}
+
+TEST_F(KillTest, Export) {
+  Note("export", Exercise({"export", act_, "E", "X-1"}, 1));
+}
+
+TEST_F(KillTest, Delete) {
+  Note("delete", Exercise({"delete", act_}, 2));
+}
+
+}  // namespace
+}  // namespace kw::test
