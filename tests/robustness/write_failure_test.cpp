@@ -13,6 +13,7 @@
 #include "format/act_folder.h"
 #include "session/save.h"
 #include "robustness_fixture.h"
+#include "support/unprivileged.h"
 #include "util/files.h"
 
 namespace kw::test {
@@ -143,27 +144,25 @@ TEST_F(WriteFailureTest, ReadOnlyActFolderIsReportedAndKeepsEveryFile) {
   ASSERT_EQ(FolderFiles(folder), old_files);
   session.act = BigAct();
   dialogs.shown.clear();
-  if (::geteuid() == 0) {
-    // Root writes into a read-only folder anyway; refuse its writes by hand.
-    SetWriteFaultForTesting([folder](std::string_view path) { return path.rfind(folder, 0) == 0; });
-  } else {
+  // Root writes into a read-only folder anyway: the save runs as nobody then.
+  const std::string why = AsUnprivileged(dir.path(), [&] {
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-  }
-  const bool saved = session.Save(false);
-  SetWriteFaultForTesting({});
-  ::chmod(folder.c_str(), 0755);
+    const bool saved = session.Save(false);
+    ::chmod(folder.c_str(), 0755);
 
-  EXPECT_FALSE(saved);
-  ExpectOneErrorAbout(dialogs, folder + "ThisAct.ini");
-  EXPECT_EQ(session.last_error(), dialogs.Messages().at(0));
-  EXPECT_EQ(ExpectOldThenNew(folder).stopped_at, "ThisAct.ini");
-  EXPECT_EQ(FolderFiles(folder), old_files);
+    EXPECT_FALSE(saved);
+    ExpectOneErrorAbout(dialogs, folder + "ThisAct.ini");
+    EXPECT_EQ(session.last_error(), dialogs.Messages().at(0));
+    EXPECT_EQ(ExpectOldThenNew(folder).stopped_at, "ThisAct.ini");
+    EXPECT_EQ(FolderFiles(folder), old_files);
 
-  // Writable again, the same act-order saves whole.
-  dialogs.shown.clear();
-  EXPECT_TRUE(session.Save(false));
-  EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(FolderFiles(folder), new_files);
+    // Writable again, the same act-order saves whole.
+    dialogs.shown.clear();
+    EXPECT_TRUE(session.Save(false));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(FolderFiles(folder), new_files);
+  });
+  if (!why.empty()) GTEST_SKIP() << why;
 }
 
 TEST_F(WriteFailureTest, ReadOnlyFileSystemIsReportedAndKeepsEveryFile) {

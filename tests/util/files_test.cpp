@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "util/platform.h"
 #include "util/strings.h"
 
@@ -267,10 +268,13 @@ TEST_F(FilesTest, IsDriveWritableProbesTheMappedFolder) {
 }
 
 TEST_F(FilesTest, IsDriveWritableFalseForReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may create files in a read-only folder";
-  ASSERT_EQ(::chmod((root_ + "xdrive").c_str(), 0555), 0);
-  EXPECT_FALSE(IsDriveWritable("X:"));
-  ::chmod((root_ + "xdrive").c_str(), 0755);
+  const std::string why = test::AsUnprivileged(root_, [&] {
+    EXPECT_TRUE(IsDriveWritable("X:"));
+    ASSERT_EQ(::chmod((root_ + "xdrive").c_str(), 0555), 0);
+    EXPECT_FALSE(IsDriveWritable("X:"));
+    ::chmod((root_ + "xdrive").c_str(), 0755);
+  });
+  if (!why.empty()) GTEST_SKIP() << why;
 }
 #else
 // The probe goes to the drive's root, so the test needs a drive whose root

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 #include "util/files.h"
 
 namespace kw {
@@ -338,21 +339,23 @@ TEST_F(IniFileTest, RefusedWritesThrowAndKeepTheFile) {
 
 #ifndef _WIN32
 TEST_F(IniFileTest, ReadOnlyFolderOrUnreadableFileIsRefused) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders and reads any file";
-  const std::string ro = dir_.path() + "ro/";
-  WriteAll(ro + "Test.ini", "[S]\r\nK=old\r\n");
-  ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
-  EXPECT_THROW(IniWriteString(ro + "Test.ini", "S", "K", "new"), IoError);
-  EXPECT_THROW(IniWriteString(ro + "Other.ini", "S", "K", "new"), IoError);
-  ::chmod(ro.c_str(), 0755);
-  EXPECT_EQ(ReadAll(ro + "Test.ini"), "[S]\r\nK=old\r\n");
+  const std::string why = test::AsUnprivileged(dir_.path(), [&] {
+    const std::string ro = dir_.path() + "ro/";
+    WriteAll(ro + "Test.ini", "[S]\r\nK=old\r\n");
+    ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
+    EXPECT_THROW(IniWriteString(ro + "Test.ini", "S", "K", "new"), IoError);
+    EXPECT_THROW(IniWriteString(ro + "Other.ini", "S", "K", "new"), IoError);
+    ::chmod(ro.c_str(), 0755);
+    EXPECT_EQ(ReadAll(ro + "Test.ini"), "[S]\r\nK=old\r\n");
 
-  // Writing over a file we cannot read would lose its other keys.
-  WriteAll(file_, "[S]\r\nK=old\r\nL=keep\r\n");
-  ASSERT_EQ(::chmod(file_.c_str(), 0200), 0);
-  EXPECT_THROW(IniWriteString(file_, "S", "K", "new"), IoError);
-  ::chmod(file_.c_str(), 0644);
-  EXPECT_EQ(ReadAll(file_), "[S]\r\nK=old\r\nL=keep\r\n");
+    // Writing over a file we cannot read would lose its other keys.
+    WriteAll(file_, "[S]\r\nK=old\r\nL=keep\r\n");
+    ASSERT_EQ(::chmod(file_.c_str(), 0200), 0);
+    EXPECT_THROW(IniWriteString(file_, "S", "K", "new"), IoError);
+    ::chmod(file_.c_str(), 0644);
+    EXPECT_EQ(ReadAll(file_), "[S]\r\nK=old\r\nL=keep\r\n");
+  });
+  if (!why.empty()) GTEST_SKIP() << why;
 }
 #else
 TEST_F(IniFileTest, ReadOnlyFileIsRefused) {
