@@ -67,17 +67,20 @@ bool HasName(const Grid& g, int row, int name_col) { return !TrimCopy(g.Cell(nam
 
 }  // namespace
 
-bool FillTemplateField(std::vector<std::string>& page1, const std::string& value, int alignment) {
-  for (std::string& line : page1) {
-    const std::size_t at = line.find('@');
+bool FillTemplateField(std::vector<std::string>& page1, const std::string& value, int alignment,
+                       TemplateCursor* cursor) {
+  TemplateCursor start;
+  if (cursor) start = *cursor;
+  for (std::size_t i = start.line; i < page1.size(); ++i) {
+    std::string& line = page1[i];
+    const std::size_t at = line.find('@', i == start.line ? start.pos : 0);
     if (at == std::string::npos) continue;
     const int w = CharRunLength(line, static_cast<int>(at) + 1, '@');
-    // The run is maximal and starts at the first "@", so the first occurrence
-    // of w "@" in the line is this very run.
-    line = ReplaceFirst(line, std::string(static_cast<std::size_t>(w), '@'),
-                        FitCell(value, w, alignment));
+    line.replace(at, static_cast<std::size_t>(w), FitCell(value, w, alignment));
+    if (cursor) *cursor = {i, at + static_cast<std::size_t>(w)};
     return true;
   }
+  if (cursor) *cursor = {page1.size(), 0};
   return false;
 }
 
@@ -140,9 +143,12 @@ std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& 
 
 std::vector<std::string> BuildPage1(std::vector<std::string> template_lines,
                                     const ActContent& act, const Lists& lists) {
-  // A template short of runs simply drops the rest; the result is not looked at.
+  // A template short of runs simply drops the rest; the result is not looked
+  // at. Each search starts after the run filled last, so an "@" in a value
+  // stays text and every field lands in its own run.
+  TemplateCursor cursor;
   for (const FieldValue& f : TemplateFieldValues(act, lists))
-    FillTemplateField(template_lines, f.text, f.alignment);
+    FillTemplateField(template_lines, f.text, f.alignment, &cursor);
   return template_lines;
 }
 

@@ -15,8 +15,16 @@ struct FieldValue {
   int alignment = 0;  // 0 left, 1 centre
 };
 
-// Writes one value into the first "@" run left on the page; false when there is none.
-bool FillTemplateField(std::vector<std::string>& page1, const std::string& value, int alignment);
+// Where the search for the next run begins: after the run filled last.
+struct TemplateCursor {
+  std::size_t line = 0;
+  std::size_t pos = 0;
+};
+
+// Writes one value into the first "@" run on the page (at or after `cursor`
+// when given, which then moves past the filled run); false when there is none.
+bool FillTemplateField(std::vector<std::string>& page1, const std::string& value, int alignment,
+                       TemplateCursor* cursor = nullptr);
 
 // PVR data rows holding anything but blanks.
 int CountPvrRows(const ActContent& act);

@@ -56,16 +56,30 @@ TEST(FillTemplateField, NoRunLeavesThePageAndSaysSo) {
   EXPECT_TRUE(empty.empty());
 }
 
-TEST(FillTemplateField, AtSignsInAValueBecomeARunOfTheirOwn) {
-  Lines page = {"[@@@@@] [@@@]"};
-  ASSERT_TRUE(FillTemplateField(page, "a@@b", 0));
+// An "@" in a value is text: with the cursor the next value goes to the
+// next run of the template, never into the value just written.
+TEST(FillTemplateField, AtSignsInAValueStayTextAndShiftNoField) {
+  Lines page = {"[@@@@@] [@@@]", "[@@]"};
+  TemplateCursor cursor;
+  ASSERT_TRUE(FillTemplateField(page, "a@@b", 0, &cursor));
   EXPECT_EQ(page[0], "[a@@b ] [@@@]");
-  // The next value lands in the two "@" the previous value left behind.
-  ASSERT_TRUE(FillTemplateField(page, "XYZ", 0));
-  EXPECT_EQ(page[0], "[aXYb ] [@@@]");
-  ASSERT_TRUE(FillTemplateField(page, "Q", 1));
-  EXPECT_EQ(page[0], "[aXYb ] [ Q ]");
-  EXPECT_FALSE(FillTemplateField(page, "more", 0));
+  ASSERT_TRUE(FillTemplateField(page, "Q", 1, &cursor));
+  EXPECT_EQ(page[0], "[a@@b ] [ Q ]");
+  ASSERT_TRUE(FillTemplateField(page, "@", 0, &cursor));
+  EXPECT_EQ(page[1], "[@ ]");
+  EXPECT_FALSE(FillTemplateField(page, "more", 0, &cursor));
+  EXPECT_EQ(page, (Lines{"[a@@b ] [ Q ]", "[@ ]"}));
+}
+
+TEST(BuildPage1, AnAtSignInAFieldLeavesEveryLaterFieldInItsOwnRun) {
+  ActContent a;
+  SetupGrids(a);
+  a.num_act = "7@@";
+  a.date_act = "17.12.2026";
+  a.num_skv = "@";
+  const Lists lists;
+  EXPECT_EQ(BuildPage1({"N @@@@@ D @@@@@@@@@@", "S @@@@"}, a, lists),
+            (Lines{"N 7@@   D 17.12.2026", "S @   "}));
 }
 
 TEST(FillTemplateField, RunsAreFilledInReadingOrder) {
