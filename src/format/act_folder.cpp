@@ -115,6 +115,12 @@ std::string TableFileName(int table, int col) {
   return "SG" + std::to_string(table) + "_" + std::to_string(col) + ".txt";
 }
 
+std::vector<std::string> ListActsSubfolders(const std::string& folder_in) {
+  const std::string folder = NormalizeDirPathCopy(folder_in);
+  return ListSubfolders(folder,
+                        [&](const std::string& name) { return HasActMarker(folder + name); });
+}
+
 bool HasActMarker(const std::string& folder) {
   return MarkerOf(IniDocument::Load(NormalizeDirPathCopy(folder) + kActIni));
 }

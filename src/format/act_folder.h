@@ -19,6 +19,10 @@ inline constexpr const char* kActIni = "ThisAct.ini";
 // True when the folder's ThisAct.ini marks it as an act folder.
 bool HasActMarker(const std::string& folder);
 
+// Subfolders for the act list (ListSubfolders): a hidden one is listed when
+// it is an act folder, as a number such as ".5" makes one on Linux.
+std::vector<std::string> ListActsSubfolders(const std::string& folder);
+
 // Shows the folder's act-order in `act` (SetupGrids first); true when it is an act folder.
 bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder);
 

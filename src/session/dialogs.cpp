@@ -5,14 +5,16 @@
 
 namespace kw {
 
-bool ChooseDirectory(Dialogs& dialogs, std::string& folder) {
+bool ChooseDirectory(Dialogs& dialogs, std::string& folder, std::string* refused) {
   std::string start = TrimCopy(folder);
   if (!DirExists(start)) start.clear();
   auto chosen = dialogs.ChooseFolder(start);
   if (!chosen) return false;
   folder = *chosen;
   NormalizeDirPath(folder);
-  return DirExists(folder);
+  if (DirExists(folder)) return true;
+  if (refused) *refused = *chosen;
+  return false;
 }
 
 }  // namespace kw

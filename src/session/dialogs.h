@@ -47,6 +47,8 @@ class CancellingDialogs : public Dialogs {
 
 // Asks for a folder starting in `folder` (when it exists) and puts the
 // choice, normalised, into `folder`; true when the chosen folder exists.
-bool ChooseDirectory(Dialogs& dialogs, std::string& folder);
+// A folder chosen that does not exist as the program names it (blanks at
+// its ends, a "\" in a name on Linux) goes to `refused` when given.
+bool ChooseDirectory(Dialogs& dialogs, std::string& folder, std::string* refused = nullptr);
 
 }  // namespace kw

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "format/act_folder.h"
 #include "format/list_files.h"
 #include "util/files.h"
 
@@ -40,7 +41,7 @@ void ReadAhead::Start(const std::string& acts_folder, const std::string& sys_fol
     // Each stamp before its reading: a change in between shows at the check.
     files->acts_folder = acts;
     files->acts_stamp = StampOf(acts);
-    files->subfolders = ListSubfolders(acts);
+    files->subfolders = ListActsSubfolders(acts);
     for (const std::string& path : ListFilesInOrder(sys)) {
       FileStamp stamp = StampOf(path);
       files->lists.push_back({stamp, ReadListLines(path)});

@@ -21,6 +21,9 @@ using namespace kw::literals;
 namespace {
 
 constexpr std::string_view kSaveFailed = "Ошибка при сохранении Акт-Наряда на диск !!!"_w;
+constexpr std::string_view kNoSuchFolder = "Папка недоступна программе: "_w;
+constexpr std::string_view kRelayInActs =
+    "Программа печати не может работать в папке Акт-Нарядов: "_w;
 constexpr std::string_view kNotExported = "Файл не прочитан и не скопирован: "_w;
 constexpr std::string_view kDuplicate = "Темнота! Такой номер уже есть !"_w;
 constexpr std::string_view kPrepare = "Подготовьте принтер для печати ..."_w;
@@ -107,7 +110,7 @@ bool Session::ReadAheadFinished() const {
 
 std::vector<std::string> Session::Subfolders(const std::string& folder) {
   if (auto read = read_ahead_.TakeSubfolders(folder)) return std::move(*read);
-  return ListSubfolders(folder);
+  return ListActsSubfolders(folder);
 }
 
 void Session::Start() {
@@ -121,13 +124,24 @@ void Session::Start() {
   for (std::size_t i = 0; i < files.size(); ++i)
     if (!read_ahead_.TakeList(i, files[i], *targets[i])) LoadList(*targets[i], files[i]);
   read_ahead_.Drop();
+  started_ = true;
+}
+
+bool Session::IsInActsFolder(const std::string& folder) const {
+  const std::string acts = NormalizeDirPathCopy(ActsFolder());
+  const std::string f = NormalizeDirPathCopy(folder);
+  return f.size() >= acts.size() && f.compare(0, acts.size(), acts) == 0;
 }
 
 void Session::Close() {
   // Each step on its own, so a file that cannot be written costs only itself.
   Guarded([&] { SaveAct(act, lists, dialogs_, false, OpenFolder()); });
-  Guarded([&] { WriteDefaults(SettingsFile(), defaults); });
-  Guarded([&] { SaveEditableLists(lists, SysFolder()); });
+  // Before start-up has read them the defaults and lists are empty here:
+  // writing them would empty the files.
+  if (started_) {
+    Guarded([&] { WriteDefaults(SettingsFile(), defaults); });
+    Guarded([&] { SaveEditableLists(lists, SysFolder()); });
+  }
   Guarded([&] { WriteAbout(SettingsFile(), program_folder()); });
 }
 
@@ -417,9 +431,13 @@ void Session::PrintPages(PagePrinter& printer) {
     return;
   }
   if (!dialogs_.Confirm(S(kPage1Gone))) return;
+  // A page 2 that failed is never reported as printed.
   const std::string error2 = printer.Print(MarginedLines(act.page2, margin));
+  if (!error2.empty()) {
+    dialogs_.ErrorMessage(error2);
+    return;
+  }
   dialogs_.Message(S(kAllGone));
-  if (!error2.empty()) dialogs_.ErrorMessage(error2);
 }
 
 void Session::Compose() {
@@ -464,20 +482,32 @@ void Session::RelayPrint() {
     if (!IsActOpen()) return;
     dialogs_.Message(S("Укажите папку, где находится программа Tyvrel.exe"_w));
     std::string folder = ReadRelayFolder(SettingsFile());
-    if (!ChooseDirectory(dialogs_, folder)) return;
-    WriteRelayPages(folder, act.page1, act.page2);
+    std::string refused;
+    if (!ChooseDirectory(dialogs_, folder, &refused)) {
+      // A name the program cannot hold (a "\" or blanks at an end, on Linux) is said, not passed over.
+      if (!refused.empty()) dialogs_.Message(S(kNoSuchFolder) + refused);
+      return;
+    }
+    // The relay is looked for before any page file is written.
     const std::string program = folder + kRelayProgram;
     if (!FileExists(program)) {
       dialogs_.Message(S("Программа не найдена: "_w) + program);
       return;
     }
+    // The pages in code page 866 would overwrite an act-order's own pages.
+    if (IsInActsFolder(folder) || HasActMarker(folder)) {
+      dialogs_.Message(S(kRelayInActs) + folder);
+      return;
+    }
+    WriteRelayPages(folder, act.page1, act.page2);
     WriteRelayFolder(SettingsFile(), folder);
     if (!dialogs_.Confirm(S(kPrepare))) return;
     CurrentDirRestorer restore(program_folder());
     ChangeDir(folder);
-    ShowOutcome(dialogs_, launcher_.Run(program, {"Act-1.txt"}));
+    // A relay that cannot start ends the command with its error.
+    if (!ShowOutcome(dialogs_, launcher_.Run(program, {"Act-1.txt"}))) return;
     if (dialogs_.Confirm(S(kPage1Gone))) {
-      ShowOutcome(dialogs_, launcher_.Run(program, {"Act-2.txt"}));
+      if (!ShowOutcome(dialogs_, launcher_.Run(program, {"Act-2.txt"}))) return;
       dialogs_.Message(S(kAllGone));
     }
   });

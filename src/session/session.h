@@ -158,6 +158,10 @@ class Session {
   std::optional<char> ExportDrive(const std::string& answer);
   bool ExportActAs(char letter, const std::string& number);
 
+  // `folder` is the Acts folder or lies inside it.
+  bool IsInActsFolder(const std::string& folder) const;
+
+  bool started_ = false;  // Start has read the defaults and the lists
   ProgramFolder paths_;
   Dialogs& dialogs_;
   SystemLauncher system_launcher_;

@@ -750,11 +750,14 @@ std::string UniqueFileName(std::string_view name) {
   return n;
 }
 
-std::vector<std::string> ListSubfolders(std::string_view folder) {
+std::vector<std::string> ListSubfolders(
+    std::string_view folder, const std::function<bool(const std::string&)>& keep_hidden) {
   std::vector<std::string> names;
-  for (auto& e : ListDir(folder))
-    if (e.is_dir && !e.hidden && !e.system && !IsScratchName(e.name))
-      names.push_back(std::move(e.name));
+  for (auto& e : ListDir(folder)) {
+    if (!e.is_dir || IsScratchName(e.name)) continue;
+    if ((e.hidden || e.system) && !(keep_hidden && keep_hidden(e.name))) continue;
+    names.push_back(std::move(e.name));
+  }
   // Without regard to letter case, then byte order. An Acts folder may hold
   // thousands: each name is upper-cased once, and small records are sorted
   // rather than the strings, most of them told apart by their first bytes.

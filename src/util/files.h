@@ -66,8 +66,10 @@ std::string CurrentDir();
 std::string UniqueFileName(std::string_view name);
 bool IsDriveWritable(std::string_view drive);
 
-// Subfolder names of a folder, sorted, hidden ones and scratch folders left out.
-std::vector<std::string> ListSubfolders(std::string_view folder);
+// Subfolder names of a folder, sorted, scratch folders left out, and hidden
+// ones too unless `keep_hidden` (given the name) keeps them.
+std::vector<std::string> ListSubfolders(
+    std::string_view folder, const std::function<bool(const std::string&)>& keep_hidden = {});
 
 // The program's own temporary files and folders (".~ " and more): never
 // listed, read as data or copied. No name made from an act number has a blank.

@@ -141,6 +141,22 @@ TEST_F(RegisterTest, LeftoverScratchFoldersAreNeverListedAndGoAtTheNextStart) {
   EXPECT_TRUE(fs::exists(dir.path("Acts/7/ThisAct.ini")));
 }
 
+// Every act-order the program made is in the act list, whatever its number:
+// ".5" and "../x" name folders that begin with "." (hidden on Linux).
+TEST_F(RegisterTest, ActFoldersBeginningWithADotAreListed) {
+  ASSERT_EQ(NewAct(".5"), dir.path("Acts/.5/"));
+  ASSERT_EQ(NewAct("../x"), dir.path("Acts/.._x/"));
+  fs::create_directories(dir.path("Acts/.cache"));  // no act folder
+  MakeHidden(dir.path("Acts/.cache"));
+  const std::vector<std::string> listed{".._x", ".5"};
+  EXPECT_EQ(session.Subfolders(session.ActsFolder()), listed);
+  Session next(dir.path(), dialogs);
+  next.Create();
+  next.ReadAhead();
+  next.Start();
+  EXPECT_EQ(next.Subfolders(next.ActsFolder()), listed);
+}
+
 TEST_F(RegisterTest, CopyAndDeleteDoNothingWithoutAnOpenAct) {
   session.ChangeFolder(session.ActsFolder());
   session.CopyAct();

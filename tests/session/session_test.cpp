@@ -56,6 +56,27 @@ TEST_F(StartCloseTest, CloseSavesTheActThenDefaultsListsAndAbout) {
   EXPECT_FALSE(fs::exists(dir.path() + "!SYS/LGIS.txt"));  // never written
 }
 
+// A window closed before start-up has read the lists and the defaults holds
+// them empty: closing then writes neither.
+TEST_F(StartCloseTest, CloseBeforeStartWritesNoListAndNoDefaults) {
+  WriteAll(dir.path() + "!SYS/LZak.txt", W("НГДУ СЕВЕР\r\n"));
+  WriteAll(dir.path() + "!SYS/LMesto.txt", W("Южное\r\n"));
+  IniWriteString(session.SettingsFile(), "DEFAULT", "NumParty", "12");
+  const std::string settings = ReadAll(dir.path() + "Kelvor_W.ini");
+  {
+    ScriptedDialogs quiet;
+    Session early(dir.path(), quiet);
+    early.Create();
+    early.Close();
+    EXPECT_TRUE(quiet.shown.empty());
+  }
+  EXPECT_EQ(ReadAll(dir.path() + "!SYS/LZak.txt"), W("НГДУ СЕВЕР\r\n"));
+  EXPECT_EQ(ReadAll(dir.path() + "!SYS/LMesto.txt"), W("Южное\r\n"));
+  const std::string after = ReadAll(dir.path() + "Kelvor_W.ini");
+  EXPECT_EQ(after.substr(0, settings.size()), settings);  // only the ABOUT section is added
+  EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "NumParty", ""), "12");
+}
+
 TEST_F(StartCloseTest, ListsAreLoadedAtStartAndChoicesFollowPositions) {
   WriteAll(dir.path() + "!SYS/LMesto.txt", W("ПЕРВОЕ\r\n\r\n12=ТРЕТЬЕ\r\n"));
   WriteAll(dir.path() + "Acts/A/ThisAct.ini", "[COMMON]\r\nItsAct=1\r\nCodeMesto=2\r\n");
@@ -172,8 +193,8 @@ TEST_F(OutputCommandsTest, DirectPrintingAsksAndTellsAsTheRelayPrintDoes) {
       {"page 1 fails", {true}, true, 1, {prepare, "error: paper jam"}, 1},
       {"cancelled after page 1", {true, false}, true, 0, {prepare, page1_gone}, 1},
       {"both pages", {true, true}, true, 0, {prepare, page1_gone, all_gone}, 2},
-      {"page 2 fails after the message", {true, true}, true, 2,
-       {prepare, page1_gone, all_gone, "error: paper jam"}, 2},
+      {"page 2 fails: no success message", {true, true}, true, 2,
+       {prepare, page1_gone, "error: paper jam"}, 2},
   };
   session.act.page1 = {"A", ""};
   session.act.page2 = {W("Б")};
@@ -224,17 +245,68 @@ class RelayTest : public OutputCommandsTest {
   std::string relay;
 };
 
-TEST_F(RelayTest, MissingProgramStillGetsThePageFiles) {
+TEST_F(RelayTest, MissingProgramGetsNoPageFiles) {
   dialogs.folders.push_back(relay);
   session.RelayPrint();
   EXPECT_EQ(dialogs.shown[0], W("message: Укажите папку, где находится программа Tyvrel.exe"));
   EXPECT_EQ(dialogs.shown[1], "folder: ");
   EXPECT_EQ(dialogs.shown[2], W("message: Программа не найдена: ") + ChosenRelay() + "Tyvrel.exe");
-  // Only the 64 letters move to code page 866; Ё, ё and № keep their bytes.
-  EXPECT_EQ(ReadAll(relay + "Act-1.txt"),
-            std::string("\xA8\xA6 \xB8\xA6 \x80\xAA\xE2 \xB9") + "1\r\n");
+  EXPECT_FALSE(fs::exists(FsPath(relay + "Act-1.txt")));
+  EXPECT_FALSE(fs::exists(FsPath(relay + "Act-2.txt")));
   EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "DirTermOut", "x"), "x");
 }
+
+// The relay's pages are code page 866: in an act folder they would replace
+// the act-order's own Act-1.txt and Act-2.txt.
+TEST_F(RelayTest, NeverWritesItsPagesIntoTheActsFolder) {
+  const std::string act1 = ReadAll(act + "Act-1.txt");
+  for (const std::string& folder : {act, dir.path("Acts/")}) {
+    SCOPED_TRACE(folder);
+    relay = folder;
+    InstallRelay();
+    dialogs.shown.clear();
+    dialogs.folders.push_back(folder);
+    dialogs.confirms = {true, true};
+    session.RelayPrint();
+    ASSERT_EQ(dialogs.Messages().size(), 2u);
+    EXPECT_EQ(dialogs.Messages()[1],
+              W("Программа печати не может работать в папке Акт-Нарядов: ") + AsOpened(folder));
+    EXPECT_EQ(ReadAll(act + "Act-1.txt"), act1);
+    EXPECT_FALSE(fs::exists(FsPath(dir.path("Acts/Act-1.txt"))));
+    EXPECT_FALSE(fs::exists(FsPath(folder + "calls.log")));
+  }
+}
+
+// A relay that cannot start: its error, and neither "gone to the printer" nor success.
+TEST_F(RelayTest, ARelayThatCannotStartEndsTheCommandWithItsError) {
+  WriteAll(relay + "Tyvrel.exe", "not a program");
+  dialogs.folders.push_back(relay);
+  dialogs.confirms = {true, true};
+  session.RelayPrint();
+  ASSERT_EQ(dialogs.shown.size(), 5u) << ::testing::PrintToString(dialogs.shown);
+  EXPECT_EQ(dialogs.shown[2], "confirm: " + W("Подготовьте принтер для печати ..."));
+  EXPECT_EQ(dialogs.shown[3], "beep: ");
+  EXPECT_EQ(dialogs.shown[4].rfind("error: " + W("ОШИБКА ЗАПУСКА : "), 0), 0u) << dialogs.shown[4];
+  EXPECT_EQ(CurrentDir(), dir.path());
+}
+
+#ifndef _WIN32
+// On Linux a folder may end in a blank or hold a "\" in its name, which the
+// program cannot name: it says so rather than doing nothing.
+TEST_F(RelayTest, AFolderTheProgramCannotNameIsSaid) {
+  for (const std::string name : {"relay ", "re\\lay"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = dir.path() + name;
+    fs::create_directories(folder);
+    dialogs.shown.clear();
+    dialogs.folders.push_back(folder);
+    session.RelayPrint();
+    EXPECT_EQ(dialogs.Messages(),
+              (std::vector<std::string>{W("Укажите папку, где находится программа Tyvrel.exe"),
+                                        W("Папка недоступна программе: ") + folder}));
+  }
+}
+#endif
 
 TEST_F(RelayTest, StartsTheRelayOncePerPageInItsFolder) {
   InstallRelay();
@@ -243,6 +315,9 @@ TEST_F(RelayTest, StartsTheRelayOncePerPageInItsFolder) {
   dialogs.confirms = {true, true};
   session.RelayPrint();
   ASSERT_EQ(dialogs.Messages().back(), W("Весь Акт-Наряд - слинял в принтер !"));
+  // Only the 64 letters move to code page 866; Ё, ё and № keep their bytes.
+  EXPECT_EQ(ReadAll(relay + "Act-1.txt"),
+            std::string("\xA8\xA6 \xB8\xA6 \x80\xAA\xE2 \xB9") + "1\r\n");
   EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "DirTermOut", ""), ChosenRelay());
   EXPECT_EQ(CurrentDir(), dir.path());  // the program folder again
   // The relay runs detached; give it time to write its log (Wine starts programs slowly under
