@@ -64,8 +64,14 @@ ActGrid::ActGrid(int table, QWidget* parent)
   viewport()->setMouseTracking(true);
 
   connect(delegate_, &CellDelegate::TextEdited, this, &ActGrid::CellTextEdited);
-  connect(delegate_, &CellDelegate::EditorCreated, this,
-          [this](QLineEdit* editor) { editor->installEventFilter(this); });
+  connect(delegate_, &CellDelegate::EditorCreated, this, [this](QLineEdit* editor) {
+    editor->installEventFilter(this);
+    emit EditStarted();
+  });
+  connect(delegate_, &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint == QAbstractItemDelegate::RevertModelCache) emit EditReverted();
+          });
   connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (!updating_) emit CellCommitted(item->column(), item->row(), item->text());
   });

@@ -59,6 +59,9 @@ class ActGrid : public QTableWidget {
   // The user's edits: live keystrokes of the cell editor and committed texts.
   void CellTextEdited(int col, int row, const QString& text);
   void CellCommitted(int col, int row, const QString& text);
+  // A cell editor opened; Esc closed it again, taking back its keystrokes.
+  void EditStarted();
+  void EditReverted();
   // The user moved the current cell.
   void CurrentCellMoved(int col, int row);
 

@@ -102,6 +102,11 @@ void TForm1::BindGrid(ActGrid* grid, std::function<void()> on_exit) {
           [this, table](int col, int row, const QString& text) {
             if (!refreshing_) session_.EditCell(table, col, row, ToCp1251(text));
           });
+  // Esc takes back the keystrokes the act-order was given, not only the editor's.
+  connect(grid, &ActGrid::EditStarted, this, [this, table] { session_.BeginCellEdit(table); });
+  connect(grid, &ActGrid::EditReverted, this, [this, table] {
+    if (session_.RevertCellEdit(table)) RefreshFromAct();
+  });
   connect(grid, &ActGrid::CurrentCellMoved, this, [this, table](int col, int row) {
     if (refreshing_) return;
     if (table == kw::kStages) SG1SelectCell(col, row);

@@ -151,6 +151,7 @@ void Session::ChangeFolder(const std::string& folder) {
 
 void Session::SetCurrentFolder(const std::string& folder) {
   current_folder_ = folder;
+  edit_start_.reset();
   SetupGrids(act);
   LoadAct(act, lists, OpenFolder());
   if (on_folder_changed) on_folder_changed();
@@ -348,6 +349,8 @@ bool Session::DeleteActNow() {
 }
 
 bool Session::CheckActDate() {
+  // With no act-order open there is no date to check: the field never holds the focus then.
+  if (!IsActOpen()) return true;
   act.date_act = NormalizeDateCopy(act.date_act);
   if (!IsDate(act.date_act)) {
     dialogs_.Message(S("Бестолочь! Дата не корректна !"_w) + "\"" + act.date_act + "\"");
@@ -405,6 +408,20 @@ void Session::EditCell(int table, int col, int row, const std::string& text) {
   act.table(table).SetCell(col, row, text);
   if (table == kGis) GisTextEdited(act, lists.gis, col, row, text);
   if (table == kPvr) PvrTextEdited(act, lists.pvr, col, row, text);
+}
+
+void Session::BeginCellEdit(int table) {
+  if (table < 1 || table > kTableCount) return;
+  edit_start_ = CellEditStart{table, act.table(table), act.gis_selection, act.pvr_selection};
+}
+
+bool Session::RevertCellEdit(int table) {
+  if (!edit_start_ || edit_start_->table != table) return false;
+  act.table(table) = std::move(edit_start_->grid);
+  act.gis_selection = edit_start_->gis_selection;
+  act.pvr_selection = edit_start_->pvr_selection;
+  edit_start_.reset();
+  return true;
 }
 
 bool Session::PickFromList(int table, int index, int row) {

@@ -118,6 +118,10 @@ class Session {
   // Typing in a cell (the text is the cell's new text): GIS and PVR cells
   // also fill the row from the typed code and recompute what depends on it.
   void EditCell(int table, int col, int row, const std::string& text);
+  // A cell editor opened on `table`; Esc then takes the table (and its list
+  // selection) back to what it was: true when there was anything to take back.
+  void BeginCellEdit(int table);
+  bool RevertCellEdit(int table);
   // A pick in the GIS or PVR list fills `row` (a data row) of its table;
   // false, doing nothing, without a pick or a data row.
   bool PickFromList(int table, int index, int row);
@@ -162,6 +166,14 @@ class Session {
   bool IsInActsFolder(const std::string& folder) const;
 
   bool started_ = false;  // Start has read the defaults and the lists
+  // The table a cell editor was opened on, as it was then.
+  struct CellEditStart {
+    int table = 0;
+    Grid grid;
+    int gis_selection = -1;
+    int pvr_selection = -1;
+  };
+  std::optional<CellEditStart> edit_start_;
   ProgramFolder paths_;
   Dialogs& dialogs_;
   SystemLauncher system_launcher_;

@@ -224,6 +224,37 @@ TEST_F(FormTest, GisRowKeysAppendInsertAndDelete) {
   EXPECT_EQ(ReadAll(Path("Acts/6/SG6_1.txt")), W("Nсп\r\n\r\n2\r\n3\r\n\r\n\r\n"));
 }
 
+// Esc in a cell takes back what was typed in the act-order too, so the next
+// save never writes it: a plain cell, and a GIS code whose typing filled in
+// name and unit.
+TEST_F(FormTest, EscInACellRestoresTheStoredValueInTheActOrder) {
+  WriteAll(Path("!SYS/LGIS.txt"), W("B7=Нейтронный|м\r\n"));
+  Open();
+  NewAct("8");
+  auto* sg3 = Grid("SG3");
+  TypeIntoCell(sg3, 2, 2, "Orlov");
+  ASSERT_EQ(form->session().act.table(kCrew).Cell(2, 2), "Orlov");
+  TypeIntoCell(sg3, 2, 2, "Petrov", /*commit=*/false);
+  EXPECT_EQ(form->session().act.table(kCrew).Cell(2, 2), "Petrov");  // live while typing
+  QTest::keyClick(sg3->CellEditor(), Qt::Key_Escape);
+  EXPECT_EQ(CellText(sg3, 2, 2), Q("Orlov"));
+  EXPECT_EQ(form->session().act.table(kCrew).Cell(2, 2), "Orlov");
+
+  auto* sg6 = Grid("SG6");
+  TypeIntoCell(sg6, 1, 0, "B7", /*commit=*/false);
+  EXPECT_EQ(CellText(sg6, 1, 6), Q("Нейтронный"));
+  QTest::keyClick(sg6->CellEditor(), Qt::Key_Escape);
+  EXPECT_EQ(CellText(sg6, 1, 0), Q(""));
+  EXPECT_EQ(CellText(sg6, 1, 6), Q(""));
+  const kw::Grid& gis = form->session().act.table(kGis);
+  EXPECT_EQ(gis.Cell(0, 1), "");
+  EXPECT_EQ(gis.Cell(6, 1), "");
+
+  form->session().Save(false);
+  EXPECT_EQ(ReadAll(Path("Acts/8/SG3_2.txt")).find("Petrov"), std::string::npos);
+  EXPECT_EQ(ReadAll(Path("Acts/8/SG6_0.txt")).find("B7"), std::string::npos);
+}
+
 TEST_F(FormTest, TypingAGisCodeFillsNameAndUnitWhileTyping) {
   WriteAll(Path("!SYS/LGIS.txt"), W("B7=Нейтронный|м\r\na12=Гамма каротаж|м\r\n"));
   Open();

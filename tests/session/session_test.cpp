@@ -77,6 +77,19 @@ TEST_F(StartCloseTest, CloseBeforeStartWritesNoListAndNoDefaults) {
   EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "NumParty", ""), "12");
 }
 
+// With no act-order open the date field has nothing to check: no message,
+// and it never keeps the focus.
+TEST_F(StartCloseTest, DateFieldWithNoActOpenIsNoTrap) {
+  ASSERT_FALSE(session.IsActOpen());
+  session.act.date_act = "garbage";
+  EXPECT_TRUE(session.CheckActDate());
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_FALSE(fs::exists(dir.path() + "Acts/ThisAct.ini"));
+  NewAct("D");
+  session.act.date_act = "garbage";
+  EXPECT_FALSE(session.CheckActDate());  // an open act-order still checks it
+}
+
 TEST_F(StartCloseTest, ListsAreLoadedAtStartAndChoicesFollowPositions) {
   WriteAll(dir.path() + "!SYS/LMesto.txt", W("ПЕРВОЕ\r\n\r\n12=ТРЕТЬЕ\r\n"));
   WriteAll(dir.path() + "Acts/A/ThisAct.ini", "[COMMON]\r\nItsAct=1\r\nCodeMesto=2\r\n");
