@@ -349,10 +349,11 @@ bool Session::DeleteActNow() {
 }
 
 bool Session::CheckActDate() {
-  // With no act-order open there is no date to check: the field never holds the focus then.
-  if (!IsActOpen()) return true;
   act.date_act = NormalizeDateCopy(act.date_act);
   if (!IsDate(act.date_act)) {
+    // With no act-order open there is no date to correct: the field never
+    // holds the focus then.
+    if (!IsActOpen()) return true;
     dialogs_.Message(S("Бестолочь! Дата не корректна !"_w) + "\"" + act.date_act + "\"");
     return false;
   }

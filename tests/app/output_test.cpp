@@ -108,12 +108,13 @@ TEST_F(FormTest, DirectPrintingStopsWhereTheUserOrThePrinterSays) {
        0,
        {"error: Принтер не найден: в системе нет принтера по умолчанию."}},
       {"page 1 fails", {true}, true, 1, 1, {"error: paper jam"}},
-      {"page 2 fails",
+      {"page 2 fails: no success message",
        {true, true},
        true,
        2,
        2,
-       {"message: Весь Акт-Наряд - слинял в принтер !", "error: paper jam"}},
+       {"confirm: 1-я страница : ушла на печать ! После ее печати - нажмите Ok",
+        "error: paper jam"}},
   };
   Open();
   SetPages(*form, "A", "B");

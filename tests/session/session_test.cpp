@@ -77,12 +77,15 @@ TEST_F(StartCloseTest, CloseBeforeStartWritesNoListAndNoDefaults) {
   EXPECT_EQ(IniReadString(session.SettingsFile(), "DEFAULT", "NumParty", ""), "12");
 }
 
-// With no act-order open the date field has nothing to check: no message,
-// and it never keeps the focus.
+// With no act-order open a date the user cannot correct for any act-order
+// is no reason to keep the focus in the field (a valid one still reports
+// that there is nothing to save it into).
 TEST_F(StartCloseTest, DateFieldWithNoActOpenIsNoTrap) {
   ASSERT_FALSE(session.IsActOpen());
-  session.act.date_act = "garbage";
-  EXPECT_TRUE(session.CheckActDate());
+  for (const char* date : {"garbage", ""}) {
+    session.act.date_act = date;
+    EXPECT_TRUE(session.CheckActDate()) << date;
+  }
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_FALSE(fs::exists(dir.path() + "Acts/ThisAct.ini"));
   NewAct("D");
