@@ -168,6 +168,11 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     program_folder = NormalizeDirPathCopy(*folder);
     if (!DirExists(program_folder)) return Usage(err, "no such program folder: " + args[1]);
     args.erase(args.begin(), args.begin() + 2);
+  } else if (!ExecutableFolderFitsCp1251()) {
+    // Its name would reach the files as some other folder's.
+    err << "actorder: the program's own folder cannot be named in Windows-1251; "
+           "give a program folder with --program-folder\n";
+    return 1;
   }
   if (args.empty()) return Usage(err);
   const std::string command = args[0];

@@ -203,6 +203,12 @@ std::vector<DirEntry> ListDir(std::string_view folder) {
   return out;
 }
 
+bool ExecutableFolderFitsCp1251() {
+  std::string p = ExecutablePathNative();
+  auto slash = p.rfind('/');
+  return slash != std::string::npos && FromNativeName(p.substr(0, slash + 1)).has_value();
+}
+
 std::string ExecutableFolder() {
   std::string p = ExecutablePathNative();
   auto slash = p.rfind('/');
@@ -279,6 +285,10 @@ std::vector<DirEntry> ListDir(std::string_view folder) {
   } while (FindNextFileW(h, &fd));
   FindClose(h);
   return out;
+}
+
+bool ExecutableFolderFitsCp1251() {
+  return !ExecutablePathWin().empty();
 }
 
 std::string ExecutableFolder() {

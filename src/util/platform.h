@@ -55,6 +55,9 @@ bool MatchMask(std::string_view pattern, std::string_view name);
 
 // The absolute folder of the running executable, ending in a separator.
 std::string ExecutableFolder();
+// False when Windows-1251 cannot hold that folder's name: ExecutableFolder
+// then names some other folder, or none.
+bool ExecutableFolderFitsCp1251();
 // The executable's file name with its extension, without its folder.
 std::string ExecutableFileName();
 

@@ -278,5 +278,33 @@ TEST_F(ActorderTest, AFailedWriteEndsWithCodeOne) {
   EXPECT_EQ(Run({"new", "2"}).code, 1);
 }
 
+#ifndef _WIN32
+// A program folder whose name Windows-1251 cannot hold would be written as
+// some other folder's: the tool refuses instead, and creates nothing.
+TEST_F(ActorderTest, AProgramFolderWindows1251CannotNameIsRefused) {
+  const std::string folder = dir.path() + "漢字/";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(KW_ACTORDER_EXE, folder + "actorder");
+  std::filesystem::permissions(folder + "actorder", std::filesystem::perms::owner_all);
+  const auto before = std::distance(std::filesystem::directory_iterator(dir.path()),
+                                    std::filesystem::directory_iterator());
+  FILE* p = popen((Quote(folder + "actorder") + " new 1 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << out;
+  EXPECT_NE(out.find("cannot be named in Windows-1251"), std::string::npos) << out;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+#endif
+
 }  // namespace
 }  // namespace kw::test

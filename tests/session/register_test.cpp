@@ -3,9 +3,14 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "format/act_folder.h"
 #include "session/save.h"
 #include "support/session_fixture.h"
+#include "support/unprivileged.h"
 #include "util/files.h"
 #include "util/ini.h"
 
@@ -156,6 +161,32 @@ TEST_F(RegisterTest, ActFoldersBeginningWithADotAreListed) {
   next.Start();
   EXPECT_EQ(next.Subfolders(next.ActsFolder()), listed);
 }
+
+#ifndef _WIN32
+// An Acts folder the user may not write to: the error says why, not that
+// some file does not exist, and nothing is created.
+TEST_F(RegisterTest, ANewActWhereNothingMayBeWrittenReportsTheRealReason) {
+  const std::string why = AsUnprivileged(dir.path(), [&] {
+    ASSERT_EQ(::chmod(dir.path("Acts").c_str(), 0555), 0);
+    EXPECT_EQ(NewAct("R"), "");
+    EXPECT_EQ(NewAct("a\\b"), "");  // the parent it would make is refused the same way
+    ::chmod(dir.path("Acts").c_str(), 0755);
+    const std::vector<std::string> errors = [&] {
+      std::vector<std::string> e;
+      for (const std::string& s : dialogs.shown)
+        if (s.rfind("error: ", 0) == 0) e.push_back(s);
+      return e;
+    }();
+    ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(dialogs.shown);
+    for (const std::string& e : errors) {
+      EXPECT_NE(e.find("Permission denied"), std::string::npos) << e;
+      EXPECT_EQ(e.find("No such file"), std::string::npos) << e;
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path() + "Acts"));
+  });
+  if (!why.empty()) GTEST_SKIP() << why;
+}
+#endif
 
 TEST_F(RegisterTest, CopyAndDeleteDoNothingWithoutAnOpenAct) {
   session.ChangeFolder(session.ActsFolder());
