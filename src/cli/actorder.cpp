@@ -217,7 +217,12 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
   if (!DirExists(*operand)) return Usage(err, "no such folder: " + operands[0]);
   if (command == "copy") session.Create();
   UseDriveSection(session.SettingsFile());
-  LoadLists(session.lists, session.SysFolder());
+  try {
+    LoadLists(session.lists, session.SysFolder());
+  } catch (const IoError& e) {
+    err << "actorder: " << Cp1251ToUtf8(e.what()) << '\n';
+    return 1;
+  }
   session.ChangeFolder(*operand);
   if (command == "show") {
     if (json) ShowJson(session, out);

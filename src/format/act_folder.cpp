@@ -64,39 +64,47 @@ bool MarkerOf(const std::optional<IniDocument>& doc) {
 using FileSource = std::function<std::optional<std::string>(const std::string& name)>;
 
 // Lines go into rows from 0; an empty line keeps its row as a single blank.
-void ReadColumn(Grid& grid, int col, const std::vector<std::string>& lines) {
+// Lines beyond the last row are never copied.
+void ReadColumn(Grid& grid, int col, std::string_view bytes) {
   for (int r = 0; r < grid.rows(); ++r) grid.At(col, r).clear();
-  int n = std::min<int>(static_cast<int>(lines.size()), grid.rows());
-  for (int r = 0; r < n; ++r) grid.At(col, r) = lines[r].empty() ? std::string(" ") : lines[r];
-}
-
-std::optional<std::vector<std::string>> ReadTableFile(const FileSource& source, int table,
-                                                      int col) {
-  auto bytes = source(TableFileName(table, col));
-  if (!bytes) return std::nullopt;
-  return SplitLines(*bytes);
+  LineReader reader(bytes);
+  std::string_view line;
+  for (int r = 0; r < grid.rows() && reader.Next(line); ++r)
+    grid.At(col, r) = line.empty() ? std::string_view(" ") : line;
 }
 
 void ReadTable(ActContent& act, const FileSource& source, int table) {
   Grid& grid = act.table(table);
   for (int c = 0; c < grid.cols(); ++c)
-    if (auto lines = ReadTableFile(source, table, c)) ReadColumn(grid, c, *lines);
+    if (auto bytes = source(TableFileName(table, c))) ReadColumn(grid, c, *bytes);
+}
+
+std::string TooManyRowsText(const std::string& file) {
+  return std::string("В таблице больше 200000 строк, программа её не читает и не пишет: "_w) +
+         file;
 }
 
 // The GIS and PVR tables take their row count from column 0's file.
-void ReadVariableTable(ActContent& act, const FileSource& source, int table) {
+void ReadVariableTable(ActContent& act, const FileSource& source, int table,
+                       const std::string& folder) {
   Grid& grid = act.table(table);
-  auto first = ReadTableFile(source, table, 0);
+  const std::string name = TableFileName(table, 0);
+  auto first = source(name);
   if (!first) {
     ReadTable(act, source, table);
     return;
   }
+  // Every row costs its cells whatever they hold: a table past any real
+  // act-order's size is refused rather than taking memory by the gigabyte.
+  const std::size_t lines = CountLines(*first);
+  if (lines > static_cast<std::size_t>(kMaxTableRows)) throw FileTooLarge(TooManyRowsText(folder + name));
   // The program never writes fewer than two lines; a hand-made file must
   // still leave the caption row and one data row.
-  grid.SetRowCount(std::max<int>(2, static_cast<int>(first->size())));
+  grid.SetRowCount(std::max<int>(2, static_cast<int>(lines)));
   ReadColumn(grid, 0, *first);
+  first.reset();
   for (int c = 1; c < grid.cols(); ++c)
-    if (auto lines = ReadTableFile(source, table, c)) ReadColumn(grid, c, *lines);
+    if (auto bytes = source(TableFileName(table, c))) ReadColumn(grid, c, *bytes);
 }
 
 int ChoiceAt(int code, const RefList& list) { return code >= 0 && code < list.size() ? code : -1; }
@@ -122,12 +130,19 @@ std::vector<std::string> ListActsSubfolders(const std::string& folder_in) {
 }
 
 bool HasActMarker(const std::string& folder) {
-  return MarkerOf(IniDocument::Load(NormalizeDirPathCopy(folder) + kActIni));
+  try {
+    auto text = ReadFileLimited(NormalizeDirPathCopy(folder) + kActIni);
+    return text && MarkerOf(IniDocument(std::move(*text)));
+  } catch (const FileTooLarge&) {
+    return false;  // never read, so never an act-order to this program
+  }
 }
 
 namespace {
 
-bool LoadActFrom(ActContent& act, const Lists& lists, const FileSource& source) {
+// `folder` names the files in messages.
+bool LoadActFrom(ActContent& act, const Lists& lists, const FileSource& source,
+                 const std::string& folder) {
   SetupGrids(act);
   std::optional<IniDocument> doc;
   if (auto text = source(kActIni)) doc = IniDocument(std::move(*text));
@@ -150,8 +165,8 @@ bool LoadActFrom(ActContent& act, const Lists& lists, const FileSource& source) 
   for (int t : {kStages, kConditions, kCrew, kEquipment, kInstruments}) ReadTable(act, source, t);
   if (TrimCopy(act.table(kStages).Cell(kStageName, kNightHoursRow)).empty())
     act.table(kStages).SetCell(kStageName, kNightHoursRow, std::string("Ночные"_w));
-  ReadVariableTable(act, source, kGis);
-  ReadVariableTable(act, source, kPvr);
+  ReadVariableTable(act, source, kGis, folder);
+  ReadVariableTable(act, source, kPvr, folder);
 
   if (auto p = source(kPage1File)) act.page1 = SplitLines(*p);
   if (auto p = source(kPage2File)) act.page2 = SplitLines(*p);
@@ -165,8 +180,10 @@ bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) 
   const std::string folder = NormalizeDirPathCopy(folder_in);
   // A save a crash cut short is finished first, so the act-order loads whole.
   RecoverFolder(folder, false);
-  return LoadActFrom(act, lists,
-                     [&](const std::string& name) { return ReadFileBytes(folder + name); });
+  // A file over the limit ends the load (FileTooLarge) rather than costing
+  // memory out of all proportion.
+  return LoadActFrom(
+      act, lists, [&](const std::string& name) { return ReadFileLimited(folder + name); }, folder);
 }
 
 namespace {
@@ -248,8 +265,18 @@ std::optional<ActSave> ActSave::Begin(const std::string& folder_in) {
   const std::string folder = NormalizeDirPathCopy(folder_in);
   if (!FileExists(folder + kActIni)) return std::nullopt;
   RecoverFolder(folder);
-  auto doc = IniDocument::Load(folder + kActIni);
+  std::optional<IniDocument> doc;
+  if (auto text = ReadFileLimited(folder + kActIni)) doc = IniDocument(std::move(*text));
   if (!MarkerOf(doc)) return std::nullopt;
+  // A table refused at loading is never written over with what was not loaded.
+  for (int table : {kGis, kPvr}) {
+    const std::string file = folder + TableFileName(table, 0);
+    const FileStamp stamp = StampOf(file);
+    if (stamp.size <= 2 * kMaxTableRows) continue;  // too short to hold that many lines
+    auto bytes = ReadFileLimited(file);
+    if (bytes && CountLines(*bytes) > static_cast<std::size_t>(kMaxTableRows))
+      throw FileTooLarge(TooManyRowsText(file));
+  }
   ActSave save;
   save.folder_ = folder;
   save.ini_ = std::move(doc->text());
@@ -323,13 +350,15 @@ bool ActSave::LoadInto(ActContent& act, const Lists& lists) const {
   return LoadActFrom(act, lists, [&](const std::string& name) -> std::optional<std::string> {
     for (const auto& [file, bytes] : files_)
       if (file == name) return bytes;
-    return ReadFileBytes(folder_ + name);
-  });
+    return ReadFileLimited(folder_ + name);
+  }, folder_);
 }
 
 void ActSave::Commit() {
   // Every file goes to disk beside its target first and all are renamed
   // together: a crash leaves the whole act-order of one save or the other.
+  // A file this program refused to read is never written over.
+  for (const auto& f : files_) RefuseOverLimit(folder_ + f.first);
   FolderCommit commit(folder_);
   for (const auto& [name, bytes] : files_) commit.Add(name, bytes);
   commit.Commit();

@@ -23,7 +23,12 @@ bool HasActMarker(const std::string& folder);
 // it is an act folder, as a number such as ".5" makes one on Linux.
 std::vector<std::string> ListActsSubfolders(const std::string& folder);
 
-// Shows the folder's act-order in `act` (SetupGrids first); true when it is an act folder.
+// The most rows a GIS or PVR table file may give; a file with more lines is
+// refused (FileTooLarge) as a file over kMaxFileBytes is.
+inline constexpr int kMaxTableRows = 200000;
+
+// Shows the folder's act-order in `act` (SetupGrids first); true when it is
+// an act folder. Throws FileTooLarge for a file it refuses to read.
 bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder);
 
 // New act folders are built whole under a scratch name beside their place

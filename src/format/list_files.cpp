@@ -26,7 +26,7 @@ std::vector<std::string> ListFilesInOrder(const std::string& sys_folder) {
 }
 
 std::optional<std::vector<std::string>> ReadListLines(std::string_view path) {
-  return ReadLinesFile(path);
+  return ReadLinesLimited(path);
 }
 
 bool LoadList(RefList& list, std::string_view path) {
@@ -34,6 +34,8 @@ bool LoadList(RefList& list, std::string_view path) {
 }
 
 void SaveList(const RefList& list, std::string_view path) {
+  // A list too large to have been read is never written over with what was not.
+  RefuseOverLimit(path);
   WriteLinesFile(path, list.entries());
 }
 

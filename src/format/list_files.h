@@ -14,7 +14,8 @@ const char* ListFileName(ListKind kind);  // "LZak.txt" ...
 // The six list files in the start-up order of ListsInOrder.
 std::vector<std::string> ListFilesInOrder(const std::string& sys_folder);
 
-// A list file's lines; nullopt when it is missing.
+// A list file's lines; nullopt when it is missing. Throws FileTooLarge for
+// a file over kMaxFileBytes, and SaveList refuses to write over one.
 std::optional<std::vector<std::string>> ReadListLines(std::string_view path);
 // Replaces the entries with the file's lines; a missing file gives an empty list (false).
 bool LoadList(RefList& list, std::string_view path);

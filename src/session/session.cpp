@@ -122,7 +122,8 @@ void Session::Start() {
   const std::vector<std::string> files = ListFilesInOrder(SysFolder());
   const std::vector<RefList*> targets = ListsInOrder(lists);
   for (std::size_t i = 0; i < files.size(); ++i)
-    if (!read_ahead_.TakeList(i, files[i], *targets[i])) LoadList(*targets[i], files[i]);
+    if (!read_ahead_.TakeList(i, files[i], *targets[i]))
+      Guarded([&] { LoadList(*targets[i], files[i]); });
   read_ahead_.Drop();
   started_ = true;
 }
@@ -153,7 +154,14 @@ void Session::SetCurrentFolder(const std::string& folder) {
   current_folder_ = folder;
   edit_start_.reset();
   SetupGrids(act);
-  LoadAct(act, lists, OpenFolder());
+  try {
+    LoadAct(act, lists, OpenFolder());
+  } catch (const FileTooLarge& e) {
+    // Nothing of it is shown, and ActSave never writes over the file.
+    SetupGrids(act);
+    last_error_ = e.what();
+    dialogs_.ErrorMessage(last_error_);
+  }
   if (on_folder_changed) on_folder_changed();
 }
 
@@ -464,7 +472,7 @@ void Session::Compose() {
     if (!HasActMarker(folder)) return;
     // Saved, loaded back, given its pages and saved again, as one save: a
     // crash leaves the act-order without its new pages or with them.
-    auto lines = ReadLinesFile(TemplateFile());
+    auto lines = ReadLinesLimited(TemplateFile());
     SaveActTwice(act, lists, dialogs_, folder, [&](ActContent& a) {
       a.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
       a.page2.clear();

@@ -78,6 +78,7 @@ std::string ReadErrorText(std::string_view path, int err) {
 struct ReadOutcome {
   bool opened = false;
   int error = 0;  // a failure after the file was opened
+  bool too_large = false;  // stopped at the limit the caller gave
 };
 
 // The text up to and including the last separator ("" when there is none).
@@ -89,7 +90,8 @@ std::string FolderOf(std::string_view path) {
 
 #ifndef _WIN32
 
-ReadOutcome ReadWhole(std::string_view path, std::string& out) {
+// `limit` (when not negative): a file larger than that is not read.
+ReadOutcome ReadWhole(std::string_view path, std::string& out, std::int64_t limit = -1) {
   ReadOutcome r;
   auto native = NativePath(path);
   if (!native) return r;
@@ -104,6 +106,11 @@ ReadOutcome ReadWhole(std::string_view path, std::string& out) {
   }
   r.opened = true;
   out.clear();
+  if (limit >= 0 && st.st_size > limit) {
+    ::close(fd);
+    r.too_large = true;
+    return r;
+  }
   if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[16384];
   for (;;) {
@@ -112,6 +119,11 @@ ReadOutcome ReadWhole(std::string_view path, std::string& out) {
     if (n < 0) r.error = errno;
     if (n <= 0) break;
     out.append(buf, static_cast<std::size_t>(n));
+    if (limit >= 0 && static_cast<std::int64_t>(out.size()) > limit) {  // it grew meanwhile
+      r.too_large = true;
+      out.clear();
+      break;
+    }
   }
   ::close(fd);
   return r;
@@ -222,7 +234,7 @@ constexpr int kErrExists = EEXIST;
 
 #else
 
-ReadOutcome ReadWhole(std::string_view path, std::string& out) {
+ReadOutcome ReadWhole(std::string_view path, std::string& out, std::int64_t limit = -1) {
   ReadOutcome r;
   HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -238,6 +250,11 @@ ReadOutcome ReadWhole(std::string_view path, std::string& out) {
     }
     if (n == 0) break;
     out.append(buf, n);
+    if (limit >= 0 && static_cast<std::int64_t>(out.size()) > limit) {
+      r.too_large = true;
+      out.clear();
+      break;
+    }
   }
   CloseHandle(h);
   return r;
@@ -633,6 +650,30 @@ bool IsDriveWritable(std::string_view drive) {
 }
 
 #endif
+
+std::string TooLargeText(std::string_view path) {
+  return std::string("Файл больше 64 МБ, программа его не читает и не пишет: "_w) +
+         std::string(path);
+}
+
+std::optional<std::string> ReadFileLimited(std::string_view path) {
+  std::string out;
+  ReadOutcome r = ReadWhole(path, out, kMaxFileBytes);
+  if (r.too_large) throw FileTooLarge(TooLargeText(path));
+  if (!r.opened || r.error != 0) return std::nullopt;
+  return out;
+}
+
+std::optional<std::vector<std::string>> ReadLinesLimited(std::string_view path) {
+  auto bytes = ReadFileLimited(path);
+  if (!bytes) return std::nullopt;
+  return SplitLines(*bytes);
+}
+
+void RefuseOverLimit(std::string_view path) {
+  const FileStamp stamp = StampOf(path);
+  if (stamp.exists && stamp.size > kMaxFileBytes) throw FileTooLarge(TooLargeText(path));
+}
 
 std::optional<std::string> ReadFileBytes(std::string_view path) {
   std::string out;

@@ -41,6 +41,23 @@ bool SameStamp(const FileStamp& a, const FileStamp& b);
 
 // The whole file, or nullopt when it is missing or unreadable.
 std::optional<std::string> ReadFileBytes(std::string_view path);
+
+// The largest act file, list or template the program reads: a bigger one
+// would cost memory out of all proportion, and reading it in part and
+// writing it back would lose the rest.
+inline constexpr std::int64_t kMaxFileBytes = std::int64_t{64} << 20;
+// A file over that size, refused; the message (Windows-1251) names it.
+class FileTooLarge : public IoError {
+ public:
+  using IoError::IoError;
+};
+// As ReadFileBytes and ReadLinesFile, but throws FileTooLarge for a file
+// larger than kMaxFileBytes, reading none of it.
+std::optional<std::string> ReadFileLimited(std::string_view path);
+std::optional<std::vector<std::string>> ReadLinesLimited(std::string_view path);
+// Throws FileTooLarge when `path` is a file larger than kMaxFileBytes: one
+// the program never read is never written over.
+void RefuseOverLimit(std::string_view path);
 // Throws IoError when the file cannot be written; the old file then stays intact.
 void WriteFileAtomic(std::string_view path, std::string_view bytes);
 // Lines of a text file (CR, LF or CR LF), nullopt when missing.

@@ -416,6 +416,22 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+bool LineReader::Next(std::string_view& line) {
+  if (p_ >= end_) return false;
+  const char* stop = p_;
+  while (stop < end_ && *stop != '\r' && *stop != '\n') ++stop;
+  line = std::string_view(p_, static_cast<std::size_t>(stop - p_));
+  p_ = stop == end_ ? end_ : stop + ((*stop == '\r' && stop + 1 < end_ && stop[1] == '\n') ? 2 : 1);
+  return true;
+}
+
+std::size_t CountLines(std::string_view text) {
+  LineReader reader(text);
+  std::size_t n = 0;
+  for (std::string_view line; reader.Next(line);) ++n;
+  return n;
+}
+
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
   std::size_t total = 0;
   for (const std::string& line : lines) total += line.size() + 2;

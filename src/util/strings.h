@@ -76,6 +76,19 @@ int CharRunLength(std::string_view s, int pos, char c);
 // Lines as text files and memos hold them: CR, LF or CR LF end a line, and a
 // final line end does not start another (empty) line.
 std::vector<std::string> SplitLines(std::string_view text);
+// The same lines one at a time, without copies: Next gives each in turn
+// and false after the last.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  bool Next(std::string_view& line);
+
+ private:
+  const char* p_;
+  const char* end_;
+};
+// How many lines SplitLines would give.
+std::size_t CountLines(std::string_view text);
 // Every line followed by CR LF, the last one included.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 

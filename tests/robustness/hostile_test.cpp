@@ -186,6 +186,86 @@ TEST_F(HostileTest, TenMegabyteLineIsKeptWhereTheFormatKeepsIt) {
   EXPECT_EQ(ReadAll(session.SysFolder() + "LZak.txt"), line + "\r\nX\r\n");
 }
 
+// Files over 64 MB (sparse here, so they cost no disk) are refused with a
+// message naming them, nothing of them is read, and nothing is written back
+// over them: an act file, a list and the template.
+TEST_F(HostileTest, FilesOverTheLimitAreRefusedAndNeverWrittenBack) {
+  const auto over = static_cast<std::uintmax_t>(kMaxFileBytes) + 1;
+  const std::string folder = MarkedFolder("BIG", "NumAct=B\r\n");
+  WriteAll(folder + "SG6_0.txt", "Code\r\n101\r\n");
+  WriteAll(folder + "SG6_1.txt", "");
+  fs::resize_file(folder + "SG6_1.txt", over);
+  const FileMap before = FolderFiles(folder);
+  const std::string refused = W("Файл больше 64 МБ, программа его не читает и не пишет: ");
+
+  dialogs.shown.clear();
+  session.ChangeFolder(folder);
+  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"error: " + refused + folder + "SG6_1.txt"}));
+  EXPECT_EQ(session.act.num_act, "???");  // nothing of it shown
+  for (const bool compact : {false, true}) {
+    dialogs.shown.clear();
+    EXPECT_FALSE(session.Save(compact));
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"error: " + refused + folder + "SG6_1.txt"}));
+  }
+  dialogs.shown.clear();
+  session.Compose();
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(FolderFiles(folder), before);
+  EXPECT_EQ(fs::file_size(folder + "SG6_1.txt"), over);
+
+  // A list: refused at start, never written over at close or by F5.
+  const std::string zak = session.SysFolder() + "LZak.txt";
+  WriteAll(zak, "");
+  fs::resize_file(zak, over);
+  {
+    ScriptedDialogs d;
+    Session next(dir.path(), d);
+    next.Create();
+    next.Start();
+    EXPECT_EQ(d.shown, (std::vector<std::string>{"error: " + refused + zak}));
+    EXPECT_TRUE(next.lists.zak.empty());
+    d.shown.clear();
+    next.Close();
+    EXPECT_EQ(d.shown, (std::vector<std::string>{"error: " + refused + zak}));
+  }
+  EXPECT_EQ(fs::file_size(zak), over);
+
+  // The template: compose refuses and writes nothing.
+  fs::remove(zak);
+  const std::string ok = NewAct("OK");
+  const FileMap ok_before = FolderFiles(ok);
+  WriteAll(session.TemplateFile(), "");
+  fs::resize_file(session.TemplateFile(), over);
+  dialogs.shown.clear();
+  session.Compose();
+  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"error: " + refused + session.TemplateFile()}));
+  EXPECT_EQ(FolderFiles(ok), ok_before);
+}
+
+// Every GIS or PVR row costs its eight cells however short its line: a
+// table file of more lines than kMaxTableRows is refused like a file over
+// 64 MB, and the act-order is never saved over it.
+TEST_F(HostileTest, TableFilesOfMoreRowsThanTheLimitAreRefused) {
+  const std::string refused = W("В таблице больше 200000 строк, программа её не читает и не пишет: ");
+  std::string lines;
+  for (int i = 0; i < kMaxTableRows; ++i) lines += "1\r\n";
+  const std::string folder = MarkedFolder("ROWS");
+  WriteAll(folder + "SG7_0.txt", lines);
+  session.ChangeFolder(folder);
+  EXPECT_EQ(session.act.table(kPvr).rows(), kMaxTableRows);  // the limit itself loads
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  WriteAll(folder + "SG7_0.txt", lines + "1\r\n");
+  session.ChangeFolder(folder);
+  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"error: " + refused + folder + "SG7_0.txt"}));
+  EXPECT_EQ(session.act.table(kPvr).Cell(0, 1), "");  // nothing of it shown
+  dialogs.shown.clear();
+  EXPECT_FALSE(session.Save(true));
+  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"error: " + refused + folder + "SG7_0.txt"}));
+  EXPECT_EQ(ReadAll(folder + "SG7_0.txt"), lines + "1\r\n");
+  EXPECT_FALSE(fs::exists(folder + "SG7_1.txt"));
+}
+
 TEST_F(HostileTest, HundredThousandLineTableFiles) {
   const std::string folder = MarkedFolder("H");
   std::string codes = "Code\r\n", stages;
