@@ -6,6 +6,8 @@
 //   kw_bench --figures-only  the figures alone
 //   kw_bench --startup-child core|plain PROGRAM_FOLDER
 //                            one start-up in a fresh process (used for peak memory)
+//   kw_bench --big-child none|load|save|compose PROGRAM_FOLDER ACT_FOLDER
+//                            one operation on the 10 MB act-order in a fresh process
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,6 +25,7 @@
 #include "format/act_folder.h"
 #include "session/save.h"
 #include "bench_world.h"
+#include "big_act.h"
 #include "entry/checks.h"
 #include "util/files.h"
 #include "window_startup.h"
@@ -104,13 +107,29 @@ std::string Duration(double ns) {
 
 struct Operations {
   BenchWorld& w;
+  BigActs big;
   ActContent act;      // saved and loaded by the loops
   ActContent scratch;  // what LoadAct fills
   ActContent edited;   // the GIS keystroke target
   int keystroke = 0;
 
   explicit Operations(BenchWorld& world)
-      : w(world), act(world.saved_act), scratch(world.saved_act), edited(world.saved_act) {}
+      : w(world),
+        big(MakeBigActs(world)),
+        act(world.saved_act),
+        scratch(world.saved_act),
+        edited(world.saved_act) {}
+
+  // The save button on 100,000 blank GIS rows, from the act-order as loaded.
+  void CompactBlankRows() {
+    ActContent a = big.blank_act;
+    SaveAct(a, w.session.lists, w.dialogs, true, big.blank_folder);
+  }
+  // Writing its files with the blank rows, durably, as a save that keeps them must.
+  void WriteBlankRowsPlain() {
+    for (const auto& [name, bytes] : big.blank_files)
+      PlainDurableWrite(big.blank_folder + name, bytes);
+  }
 
   void SaveFull() { SaveAct(act, w.session.lists, w.dialogs, false, w.act_folder); }
   void WritePlain() {
@@ -203,6 +222,35 @@ ChildResult RunChild(const char* self, const char* mode, const std::string& fold
   if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf", &r.ns, &r.kib, &r.steps[0], &r.steps[1],
                   &r.steps[2], &r.steps[3]) < 2)
     return {};
+  return r;
+}
+
+// One operation on the 10 MB act-order in a fresh process.
+ChildResult RunBigChild(const char* self, const char* mode, const BigActs& big,
+                        const std::string& program_folder) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], STDOUT_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::execl(self, self, "--big-child", mode, program_folder.c_str(), big.memory_folder.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return {};
+  ChildResult r;
+  if (std::sscanf(out.c_str(), "%lf %lf", &r.ns, &r.kib) < 2) return {};
   return r;
 }
 
@@ -322,6 +370,36 @@ std::vector<Figure> MeasureFigures(Operations& ops, const char* self,
   ratio(
       "3 Compose (Blank1.txt) / 2 SaveAct + 2 LoadAct", [&] { ops.Compose(); },
       [&] { ops.TwoSavesTwoLoads(); }, 1.2);
+  ratio("6 save button on 100,000 blank GIS rows / durable writes of its files",
+        [&] { ops.CompactBlankRows(); }, [&] { ops.WriteBlankRowsPlain(); }, 1.5);
+
+  // Peak memory of each operation on the act-order with a 10 MB table file,
+  // each in fresh processes (median of five), above a process that only
+  // loads the lists, against the size of the act-order's files.
+  {
+    const std::string program = ops.w.session.program_folder();
+    auto median_kib = [&](const char* mode) {
+      std::vector<double> v;
+      for (int i = 0; i < 5; ++i) {
+        const ChildResult c = RunBigChild(self, mode, ops.big, program);
+        if (c.kib < 0) return -1.0;
+        v.push_back(c.kib);
+      }
+      return Median(v);
+    };
+    const double base = median_kib("none");
+    const double files_kib = static_cast<double>(ops.big.memory_files_bytes) / 1024;
+    for (const char* mode : {"load", "save", "compose"}) {
+      const double kib = median_kib(mode);
+      if (base < 0 || kib < 0) {
+        notes.push_back(std::string("peak memory of ") + mode + ": the child failed");
+        continue;
+      }
+      out.push_back({std::string("7 peak memory of ") + mode +
+                         ", act-order with a 10 MB table file / its files",
+                     MiB(kib - base), MiB(files_kib), (kib - base) / files_kib, 4.0, "x"});
+    }
+  }
   // Start-up: each side in a fresh process, as the user meets it.
   const std::string& crowded = ops.w.crowded_program_folder;
   const bool have_window = WindowModeAvailable("window");
@@ -391,6 +469,8 @@ void RegisterBenchmarks(Operations& ops) {
   reg("Gis/code_keystroke", [&] { ops.GisKeystroke(); });
   reg("Gis/interval_keystroke", [&] { ops.GisNumberKeystroke(); });
   reg("Gis/CheckGis_300_rows", [&] { ops.CheckGis300(); });
+  reg("SaveAct/compact_100000_blank_rows", [&] { ops.CompactBlankRows(); });
+  reg("SaveAct/plain_durable_writes_100000_blank_rows", [&] { ops.WriteBlankRowsPlain(); });
 }
 
 }  // namespace
@@ -400,6 +480,8 @@ int main(int argc, char** argv) {
   using namespace kw::bench;
   if (argc == 4 && std::strcmp(argv[1], "--startup-child") == 0)
     return StartupChild(argv[2], argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "--big-child") == 0)
+    return BigActChild(argv[2], argv[3], argv[4]);
 
   bool figures_only = false;
   std::vector<char*> args;
