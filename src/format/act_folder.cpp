@@ -279,16 +279,20 @@ std::optional<ActSave> ActSave::Begin(const std::string& folder_in) {
   }
   ActSave save;
   save.folder_ = folder;
-  save.ini_ = std::move(doc->text());
+  save.ini_ = doc->text();
+  save.commit_ = std::make_unique<FolderCommit>(folder);
   return save;
 }
+
+ActSave::ActSave() = default;
+ActSave::ActSave(ActSave&&) noexcept = default;
+ActSave& ActSave::operator=(ActSave&&) noexcept = default;
+ActSave::~ActSave() = default;
 
 void ActSave::Header(const ActContent& act, const Lists& lists) {
   // Both sections in one file: byte for byte what writing the keys one by
   // one gives, over what this save gathered already.
   IniDocument doc(ini_);
-  for (const auto& [name, bytes] : files_)
-    if (name == kActIni) doc = IniDocument(bytes);
   const Choice choices[] = {
       {kCodeZak, kNameZak, act.zak, &lists.zak, false},
       {kCodeTask, kNameTask, act.task, &lists.task, true},
@@ -319,15 +323,18 @@ void ActSave::Header(const ActContent& act, const Lists& lists) {
   };
   write_section(kCommon, false);
   write_section(kKelvor, true);
-  Put(kActIni, std::string(doc.text()));
+  Put(kActIni, doc.text());
 }
 
 void ActSave::Table(const ActContent& act, int table) {
   const Grid& grid = act.table(table);
   for (int c = 0; c < grid.cols(); ++c) {
+    std::size_t size = 0;
+    for (int r = 0; r < grid.rows(); ++r) size += grid.Cell(c, r).size() + 2;
     std::string bytes;
+    bytes.reserve(size);  // grown step by step it would take up to twice that
     for (int r = 0; r < grid.rows(); ++r) (bytes += grid.Cell(c, r)) += "\r\n";
-    Put(TableFileName(table, c), std::move(bytes));
+    Put(TableFileName(table, c), bytes);
   }
 }
 
@@ -337,35 +344,27 @@ void ActSave::Pages(const ActContent& act) {
   Put(kPagesFile, JoinLinesCrLf(CombinedPages(act.page1, act.page2)));
 }
 
-void ActSave::Put(std::string name, std::string bytes) {
-  for (auto& f : files_)
-    if (f.first == name) {
-      f.second = std::move(bytes);
-      return;
-    }
-  files_.emplace_back(std::move(name), std::move(bytes));
+void ActSave::Put(const std::string& name, const std::string& bytes) {
+  // A file this program refused to read is never written over.
+  RefuseOverLimit(folder_ + name);
+  commit_->Add(name, bytes);
+  if (name == kActIni) ini_ = bytes;
 }
 
 bool ActSave::LoadInto(ActContent& act, const Lists& lists) const {
-  return LoadActFrom(act, lists, [&](const std::string& name) -> std::optional<std::string> {
-    for (const auto& [file, bytes] : files_)
-      if (file == name) return bytes;
-    return ReadFileLimited(folder_ + name);
-  }, folder_);
+  return LoadActFrom(
+      act, lists,
+      [&](const std::string& name) -> std::optional<std::string> {
+        if (auto pending = commit_->Pending(name)) return pending;
+        return ReadFileLimited(folder_ + name);
+      },
+      folder_);
 }
 
 void ActSave::Commit() {
-  // Every file goes to disk beside its target first and all are renamed
+  // Every file went to disk beside its target first and all are renamed
   // together: a crash leaves the whole act-order of one save or the other.
-  // A file this program refused to read is never written over.
-  for (const auto& f : files_) RefuseOverLimit(folder_ + f.first);
-  FolderCommit commit(folder_);
-  for (const auto& [name, bytes] : files_) commit.Add(name, bytes);
-  commit.Commit();
-  // A later save in the same pass starts from this one's ThisAct.ini.
-  for (const auto& [name, bytes] : files_)
-    if (name == kActIni) ini_ = bytes;
-  files_.clear();
+  commit_->Commit();
 }
 
 bool WriteAct(const ActContent& act, const Lists& lists, const std::string& folder) {

@@ -3,6 +3,7 @@
 // only: the checks a save runs are the session's (session/save.h).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "model/act_content.h"
 #include "model/ref_list.h"
 #include "model/settings.h"
+#include "util/files.h"
 
 namespace kw {
 
@@ -49,6 +51,9 @@ std::vector<std::string> ExportActFolder(const std::string& source, const std::s
 // the folder holds the act-order of one save or the other, never a mix.
 class ActSave {
  public:
+  ActSave(ActSave&&) noexcept;
+  ActSave& operator=(ActSave&&) noexcept;
+  ~ActSave();
   // After finishing or discarding what an interrupted save left; nullopt,
   // writing nothing, when the folder is no act folder.
   static std::optional<ActSave> Begin(const std::string& folder);
@@ -64,11 +69,12 @@ class ActSave {
   void Commit();
 
  private:
-  ActSave() = default;
-  void Put(std::string name, std::string bytes);
+  ActSave();
+  // Each file goes to its scratch file at once, so a save holds one file in memory.
+  void Put(const std::string& name, const std::string& bytes);
   std::string folder_;
-  std::string ini_;  // ThisAct.ini as the save found it
-  std::vector<std::pair<std::string, std::string>> files_;
+  std::string ini_;  // ThisAct.ini as this save has it so far
+  std::unique_ptr<FolderCommit> commit_;
 };
 
 // A whole save without the checks; false, writing nothing, when the folder

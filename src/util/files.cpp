@@ -886,7 +886,20 @@ void FolderCommit::Add(std::string_view name, std::string_view bytes) {
   const std::string target = folder_ + std::string(name);
   int mode = -1;
   if (int refused = ReplaceableFile(target, &mode)) throw IoError(WriteErrorText(target, refused));
-  files_.emplace_back(WriteScratch(folder_, name, bytes, target, mode), std::string(name));
+  std::string scratch = WriteScratch(folder_, name, bytes, target, mode);
+  for (auto& f : files_)
+    if (f.second == name) {
+      RemoveOneFile(folder_ + f.first);
+      f.first = std::move(scratch);
+      return;
+    }
+  files_.emplace_back(std::move(scratch), std::string(name));
+}
+
+std::optional<std::string> FolderCommit::Pending(std::string_view name) const {
+  for (const auto& f : files_)
+    if (f.second == name) return ReadFileBytes(folder_ + f.first);
+  return std::nullopt;
 }
 
 void FolderCommit::Commit() {

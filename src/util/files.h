@@ -106,7 +106,11 @@ class FolderCommit {
   FolderCommit& operator=(const FolderCommit&) = delete;
 
   // Throws IoError naming the target; nothing in the folder has changed then.
+  // A name added again replaces what was added for it before.
   void Add(std::string_view name, std::string_view bytes);
+  // What was added for `name`, read back from its scratch file; nullopt
+  // when nothing was.
+  std::optional<std::string> Pending(std::string_view name) const;
   // Throws IoError. A failure after the record was written leaves the record:
   // the next RecoverFolder completes the commit.
   void Commit();
