@@ -339,9 +339,16 @@ void ActSave::Table(const ActContent& act, int table) {
 }
 
 void ActSave::Pages(const ActContent& act) {
-  Put(kPage1File, JoinLinesCrLf(act.page1));
-  Put(kPage2File, JoinLinesCrLf(act.page2));
-  Put(kPagesFile, JoinLinesCrLf(CombinedPages(act.page1, act.page2)));
+  // Act.txt is both pages' bytes with the empty lines between and after
+  // (CombinedPages), joined from them rather than from a copy of every line.
+  std::string combined = JoinLinesCrLf(act.page1);
+  Put(kPage1File, combined);
+  std::string page2 = JoinLinesCrLf(act.page2);
+  Put(kPage2File, page2);
+  combined.reserve(combined.size() + 4 + page2.size() + 2);
+  (((combined += "\r\n\r\n") += page2) += "\r\n");
+  page2 = std::string();
+  Put(kPagesFile, combined);
 }
 
 void ActSave::Put(const std::string& name, const std::string& bytes) {
