@@ -388,9 +388,11 @@ std::vector<Figure> MeasureFigures(Operations& ops, const char* self,
       return Median(v);
     };
     const double base = median_kib("none");
-    const double files_kib = static_cast<double>(ops.big.memory_files_bytes) / 1024;
     for (const char* mode : {"load", "save", "compose"}) {
       const double kib = median_kib(mode);
+      // The files as the operation leaves them (compose adds the pages),
+      // which are also what the later rounds start from.
+      const double files_kib = static_cast<double>(FolderBytes(ops.big.memory_folder)) / 1024;
       if (base < 0 || kib < 0) {
         notes.push_back(std::string("peak memory of ") + mode + ": the child failed");
         continue;

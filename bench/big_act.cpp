@@ -23,6 +23,13 @@ long PeakKiB() {
 
 }  // namespace
 
+long long FolderBytes(const std::string& folder) {
+  long long total = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.is_regular_file()) total += static_cast<long long>(e.file_size());
+  return total;
+}
+
 BigActs MakeBigActs(BenchWorld& w) {
   BigActs b;
   Session& s = w.session;
@@ -62,8 +69,6 @@ BigActs MakeBigActs(BenchWorld& w) {
   }
   if (!SaveAct(m, s.lists, w.dialogs, false, b.memory_folder))
     throw std::runtime_error("the 10 MB act-order was not saved");
-  for (const auto& e : std::filesystem::directory_iterator(b.memory_folder))
-    if (e.is_regular_file()) b.memory_files_bytes += static_cast<long long>(e.file_size());
   // The other loops work on the open act-order: open the full one again.
   s.ChangeFolder(w.act_folder);
   s.act = w.saved_act;

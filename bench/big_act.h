@@ -17,8 +17,10 @@ struct BigActs {
   ActContent blank_act;      // as loaded, before any compaction
   FileSet blank_files;       // its files, as a save without compaction wrote them
   std::string memory_folder;  // the act-order with the 10 MB table file
-  long long memory_files_bytes = 0;
 };
+
+// The size of every file in a folder.
+long long FolderBytes(const std::string& folder);
 
 // Both act-orders, made in the world's program folder.
 BigActs MakeBigActs(BenchWorld& world);
