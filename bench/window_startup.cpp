@@ -17,6 +17,7 @@
 #include "app/font_chooser.h"
 #include "app/main_window.h"
 #include "app/page_printer.h"
+#include "app/qt_translations.h"
 #include "app/startup.h"
 #endif
 
@@ -95,6 +96,7 @@ bool ProgramWindow(const std::string& program_folder, Steps& steps) {
   NoPrinter printer;
   NoFonts fonts;
   kw::app::ApplyProgramLook();  // as the program's main does
+  kw::app::InstallQtTranslations();
   TForm1 form(std::make_unique<kw::Session>(program_folder, d), printer, fonts);
   steps.built = Clock::now();
   form.showMaximized();

@@ -1,13 +1,26 @@
 // The program's message boxes, questions and choices as Qt dialogs.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include "session/dialogs.h"
 
+class QDialog;
 class QWidget;
 
 namespace kw::app {
+
+// Runs a dialog and gives the window it stood over its activation back when
+// it closes; without a window manager to do it, the keyboard would go nowhere.
+int RunModal(QDialog& dialog);
+
+// `text` broken into lines no wider than `width` in `font`: at blanks where
+// it can, anywhere inside a word (a long path) where it must.
+QString WrapToWidth(const QString& text, const QFont& font, qreal width);
+
+// What a title bar needs beside its caption: the icon and the frame's buttons.
+inline constexpr int kTitleBarButtonsWidth = 110;
 
 class QtDialogs : public kw::Dialogs {
  public:
