@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "session/session.h"
 #include "bench_world.h"
+#include "session/session.h"
 #include "util/files.h"
 
 #ifdef KW_BENCH_HAVE_WINDOW
@@ -84,6 +84,7 @@ class NoPrinter : public app::PagePrinter {
  public:
   bool Available() override { return false; }
   QString PrintPage(const QStringList&, const QFont&) override { return {}; }
+  QString Preview(const app::TextPages&, QWidget*) override { return {}; }
 };
 
 class NoFonts : public app::FontChooser {

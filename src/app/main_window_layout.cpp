@@ -482,7 +482,11 @@ QWidget* TForm1::BuildPrintPage() {
   BitBtn8 = MakeBitBtn("BitBtn8", "Печать", int(Glyph::kPrint), &TForm1::BitBtn8Click);
   BitBtn12 = MakeBitBtn("BitBtn12", "Печать через Сарвен (Tyvrel.exe)", int(Glyph::kRelayPrint),
                         &TForm1::BitBtn12Click);
-  for (QWidget* b : {BitBtn7, BitBtn9, BitBtn11, BitBtn10, BitBtn8}) bar_layout->addWidget(b);
+  BitBtnPreview = MakeBitBtn("BitBtnPreview", "Предварительный просмотр (и печать из него)",
+                             int(Glyph::kPreview), &TForm1::BitBtnPreviewClick);
+  BitBtnPdf = MakeBitBtn("BitBtnPdf", "Сохранить в PDF", int(Glyph::kPdf), &TForm1::BitBtnPdfClick);
+  for (QWidget* b : {BitBtn7, BitBtn9, BitBtn11, BitBtn10, BitBtn8, BitBtnPreview, BitBtnPdf})
+    bar_layout->addWidget(b);
   bar_layout->addSpacing(8);
   bar_layout->addWidget(new QLabel(U8("Отступ слева :")));
   SE_LeftSpace = new QSpinBox;

@@ -122,15 +122,26 @@ std::optional<std::string> QtDialogs::ChooseFolder(const std::string& start) {
   return FromChosenPath(folder);
 }
 
-std::optional<std::string> QtDialogs::ChooseSaveFile() {
+std::optional<std::string> QtDialogs::ChooseFileToWrite(const QString& filters,
+                                                        const QString& suffix) {
   QFileDialog dialog(Parent());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QString::fromUtf8("Текстовые файлы (*.TXT *.txt);;Все файлы (*)"));
-  dialog.setDefaultSuffix(QStringLiteral("TXT"));
+  dialog.setNameFilter(filters);
+  dialog.setDefaultSuffix(suffix);
   if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return std::nullopt;
   return FromChosenPath(dialog.selectedFiles().constFirst());
+}
+
+std::optional<std::string> QtDialogs::ChooseSaveFile() {
+  return ChooseFileToWrite(QString::fromUtf8("Текстовые файлы (*.TXT *.txt);;Все файлы (*)"),
+                           QStringLiteral("TXT"));
+}
+
+std::optional<std::string> QtDialogs::ChoosePdfFile() {
+  return ChooseFileToWrite(QString::fromUtf8("Файлы PDF (*.pdf *.PDF);;Все файлы (*)"),
+                           QStringLiteral("pdf"));
 }
 
 void QtDialogs::Beep() {

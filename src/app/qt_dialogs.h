@@ -31,6 +31,7 @@ class QtDialogs : public kw::Dialogs {
                                    const std::string& preset) override;
   std::optional<std::string> ChooseFolder(const std::string& start) override;
   std::optional<std::string> ChooseSaveFile() override;
+  std::optional<std::string> ChoosePdfFile() override;
   void Beep() override;
 
  private:
@@ -38,6 +39,8 @@ class QtDialogs : public kw::Dialogs {
   static QWidget* Parent();
   // A folder or file the user chose that Windows-1251 cannot name: told and refused.
   std::optional<std::string> FromChosenPath(const QString& path);
+  // A save dialog with `filters` whose name gets `suffix` when it has none.
+  std::optional<std::string> ChooseFileToWrite(const QString& filters, const QString& suffix);
 };
 
 }  // namespace kw::app
