@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   kw::app::QtDialogs dialogs;
   const std::optional<std::string> folder = kw::app::ProgramFolder(dialogs);
   if (!folder) return 1;
+  kw::app::KeepQtSettingsInFolder(*folder);
 
   kw::app::QtPagePrinter printer;
   kw::app::QtFontChooser fonts;
