@@ -321,15 +321,16 @@ QWidget* TForm1::BuildEntryPage() {
   TN3 = new TabPages;
   TN3->setObjectName(QStringLiteral("TN3"));
 
-  // Stages and conditions side by side, the rest of the page left free.
+  // Stages and conditions side by side, sharing the page's width: their
+  // name columns take what their texts leave (260 and 197 are the least).
   SG1 = MakeGrid("SG1", kw::kStages, nullptr);
   SG2 = MakeGrid("SG2", kw::kConditions, nullptr);
   auto* stages = MakeSplitter(Qt::Horizontal, nullptr);
   stages->addWidget(MakeGroup("Этапы работ : ", SG1));
   stages->addWidget(MakeGroup("Условия работ : ", SG2));
-  stages->addWidget(new QWidget);
-  stages->setStretchFactor(2, 1);
-  stages->setSizes({260, 197, 400});
+  stages->setStretchFactor(0, 1);
+  stages->setStretchFactor(1, 1);
+  stages->setSizes({260, 197});
   TN3->addTab(stages, U8("Этапы/Условия"));
 
   // The other pages are made when first opened.
@@ -513,10 +514,13 @@ QWidget* TForm1::BuildPrintPage() {
   PrintAct2->setObjectName(QStringLiteral("PrintAct2"));
   auto* splitter = MakeSplitter(Qt::Vertical, page);
   BindPages();
+  // The two pages share the height (174 pixels is page 1's least): page 1
+  // is the longer and was the one cut to a few lines.
   splitter->addWidget(MakeGroup("Страница-1 : ", PrintAct1));
   splitter->addWidget(MakeGroup("Страница-2 : ", PrintAct2));
+  splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({174, 300});
+  splitter->setSizes({300, 300});
   layout->addWidget(splitter, 1);
   AddView([this] {
     const QString page1 = kw::app::ToQtLines(session_.act.page1).join(QLatin1Char('\n'));
