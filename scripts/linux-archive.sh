@@ -17,7 +17,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TEST
   -DCMAKE_BUILD_RPATH='$ORIGIN/lib' -DCMAKE_EXE_LINKER_FLAGS=-Wl,--disable-new-dtags >/dev/null
 cmake --build "$build" --target Kelvor_W actorder
 
-version="$(sed -n 's/^project(KelvorW VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+version="$(sed -n 's/.*kProgramVersion = "\([0-9.]*\).*/\1/p' "$root/src/model/version.h")"
 name="Kelvor_W-$version-linux-$(uname -m)"
 stage="$build/stage"
 folder="$stage/Kelvor_W"

@@ -66,8 +66,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   // The same author lines as section ABOUT of the settings file.
   Copyright = new QLabel(ToQt(std::string(kw::kCopyright)), panel);
   Copyright->setObjectName(QStringLiteral("Copyright"));
-  Comments = new QLabel(
-      ToQt(std::string(kw::kAuthorsEmail) + "\n" + std::string(kw::kHomePage)), panel);
+  Comments =
+      new QLabel(ToQt(std::string(kw::kAuthorsEmail) + "\n" + std::string(kw::kHomePage)), panel);
   Comments->setObjectName(QStringLiteral("Comments"));
 
   Memo = new QPlainTextEdit(panel);
