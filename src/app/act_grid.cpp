@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/text.h"
@@ -82,11 +83,13 @@ bool ActGrid::IsFixed(int row, int col) const {
 namespace {
 
 // The column of names or values that can use any room: the others hold
-// numbers, codes and short words.
+// numbers, codes and short words. The stages keep their stamps beside their
+// names (the conditions beside them take the page's room): only what their
+// box has beyond its columns goes to the dates.
 int NameColumn(int table) {
   switch (table) {
     case kw::kStages:
-      return 0;
+      return 2;
     case kw::kConditions:
     case kw::kEquipment:
       return 1;
@@ -112,13 +115,15 @@ int ActGrid::StretchColumn() const {
 
 int ActGrid::ContentWidth(int col) const {
   // The delegate draws a cell's text inside a margin on either side, and the
-  // grid line takes the cell's last pixel.
+  // grid line takes the cell's last pixel. A hinted screen font can draw a
+  // line a pixel or two wider than it measures: those are kept free too.
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-  const QFontMetrics metrics(font());
+  const int room = 2 * margin + 1 + 3;
+  const QFontMetricsF metrics(font(), viewport());
   int widest = kw::ColumnWidth(table_, col);
   for (int r = 0; r < rowCount(); ++r) {
     if (const QTableWidgetItem* it = item(r, col); it && !it->text().isEmpty())
-      widest = std::max(widest, metrics.horizontalAdvance(it->text()) + 2 * margin + 1);
+      widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(it->text()))) + room);
   }
   return widest;
 }

@@ -1,6 +1,7 @@
 // The window's controls, built and laid out. Pages other than the first ones
 // are built when first opened; each then binds its controls and adds its view.
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,9 +10,11 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <functional>
 #include <tuple>
 
 #include "app/act_grid.h"
@@ -75,6 +78,32 @@ void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
   const QString shown = ToQt(text);
   if (edit->text() != shown) edit->setText(shown);
 }
+
+// Gives a splitter's first part the width `width()` asks for whenever the
+// splitter is resized, until the user moves its handle: a splitter would
+// otherwise share a new size out in proportion.
+class KeepFirstPart : public QObject {
+ public:
+  KeepFirstPart(QSplitter* splitter, std::function<int()> width)
+      : QObject(splitter), splitter_(splitter), width_(std::move(width)) {
+    splitter->installEventFilter(this);
+    QObject::connect(splitter, &QSplitter::splitterMoved, this,
+                     [this] { splitter_->removeEventFilter(this); });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == splitter_ && event->type() == QEvent::Resize && splitter_->width() > 0) {
+      const int first = width_();
+      const int rest = splitter_->width() - first - splitter_->handleWidth();
+      if (rest > 0) splitter_->setSizes({first, rest});
+    }
+    return false;
+  }
+
+ private:
+  QSplitter* splitter_;
+  std::function<int()> width_;
+};
 
 QWidget* MakeBar(QHBoxLayout*& layout) {
   auto* bar = new QWidget;
@@ -321,16 +350,22 @@ QWidget* TForm1::BuildEntryPage() {
   TN3 = new TabPages;
   TN3->setObjectName(QStringLiteral("TN3"));
 
-  // Stages and conditions side by side, sharing the page's width: their
-  // name columns take what their texts leave (260 and 197 are the least).
+  // Stages and conditions side by side: the stages as wide as their columns
+  // (260 at least), the conditions over the rest of the page, their values
+  // taking the room.
   SG1 = MakeGrid("SG1", kw::kStages, nullptr);
   SG2 = MakeGrid("SG2", kw::kConditions, nullptr);
   auto* stages = MakeSplitter(Qt::Horizontal, nullptr);
   stages->addWidget(MakeGroup("Этапы работ : ", SG1));
   stages->addWidget(MakeGroup("Условия работ : ", SG2));
-  stages->setStretchFactor(0, 1);
+  stages->setStretchFactor(0, 0);
   stages->setStretchFactor(1, 1);
-  stages->setSizes({260, 197});
+  new KeepFirstPart(stages, [this] {
+    int width = 2 * SG1->frameWidth() + 8;
+    for (int c = 0; c < SG1->columnCount(); ++c)
+      width += c == SG1->StretchColumn() ? SG1->ContentWidth(c) : SG1->columnWidth(c);
+    return qMax(260, width);
+  });
   TN3->addTab(stages, U8("Этапы/Условия"));
 
   // The other pages are made when first opened.

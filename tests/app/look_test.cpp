@@ -160,7 +160,10 @@ TEST_F(LookTest, TablesAndPagesUseTheRoomTheyHave) {
   tn3->setCurrentIndex(0);
   QApplication::processEvents();
 
-  // Stages and conditions share the page's width between them.
+  // The stage names keep their stamps beside them; the conditions take the
+  // rest of the page.
+  EXPECT_EQ(Grid("SG1")->columnWidth(0), Grid("SG1")->ContentWidth(0));
+  EXPECT_GT(Grid("SG2")->columnWidth(1), Grid("SG2")->ContentWidth(1));
   auto* stages = Grid("SG1")->parentWidget();
   auto* conditions = Grid("SG2")->parentWidget();
   EXPECT_GE(stages->width() + conditions->width(), tn3->currentWidget()->width() - 16);
