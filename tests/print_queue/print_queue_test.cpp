@@ -3,10 +3,13 @@
 #include "print_queue.h"
 
 #include <QDir>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "app/form_fixture.h"
 #include "app/page_printer.h"
@@ -103,6 +106,51 @@ TEST_F(PrintQueueTest, DirectPrintingSendsEachPageAsAJobToTheDefaultPrinter) {
     EXPECT_EQ(written(*printed_lines), written(*pages[i]))
         << printed_lines->join('|').toStdString();
   }
+}
+
+// The preview prints on the same default printer: one job, a sheet per page.
+TEST_F(PrintQueueTest, PrintingFromThePreviewGoesToTheDefaultPrinter) {
+  const PrintQueue& queue = PrintQueue::Get();
+  const std::vector<int> before = CompletedJobs(queue);
+  const QStringList page1{Q("АКТ-НАРЯД N 22"), Q("  Скв. 778")};
+  const QStringList page2{Q("ГИС итого 12,345.67")};
+  bool printed = false;
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) {
+      widget->print();  // what the preview's print button does once the printer is chosen
+      printed = true;
+    }
+    dialog->accept();
+  });
+  timer->start(10);
+  app::QtPagePrinter printer;
+  EXPECT_EQ(printer.Preview({{page1, page2}, app::FixedPitchFont(15), Q("Акт-Наряд")}, nullptr),
+            QString());
+  ASSERT_TRUE(printed);
+
+  std::vector<int> jobs;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        jobs = CompletedJobs(queue);
+        jobs.erase(jobs.begin(), jobs.begin() + std::min(before.size(), jobs.size()));
+        return !jobs.empty() && !CupsPdfOf(queue, jobs[0]).isEmpty();
+      },
+      60000))
+      << "the queue did not finish the job";
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string document =
+      QDir(queue.spool)
+          .filePath(QStringLiteral("d%1-001").arg(jobs[0], 5, 10, QChar('0')))
+          .toStdString();
+  EXPECT_EQ(PdfPageCount(document), 2);
+  EXPECT_EQ(*PdfPageLines(document, 1), page1);
+  EXPECT_EQ(*PdfPageLines(document, 2), page2);
+  EXPECT_EQ(PdfPageCount(CupsPdfOf(queue, jobs[0]).toStdString()), 2);
 }
 
 }  // namespace
