@@ -133,9 +133,12 @@ void ActGrid::ResetColumnWidths() {
   FitColumns();
 }
 
-void ActGrid::FitColumns() {
+void ActGrid::FitColumns(const std::vector<bool>* columns) {
+  const bool all = !columns || content_widths_.size() != static_cast<size_t>(columnCount());
   content_widths_.resize(columnCount());
-  for (int c = 0; c < columnCount(); ++c) content_widths_[c] = ContentWidth(c);
+  for (int c = 0; c < columnCount(); ++c)
+    if (all || (c < static_cast<int>(columns->size()) && (*columns)[c]))
+      content_widths_[c] = ContentWidth(c);
   LayOutColumns();
 }
 
@@ -176,12 +179,14 @@ void ActGrid::ShowGrid(const kw::Grid& grid) {
   if (old_rows != grid.rows()) setRowCount(grid.rows());
   // The table itself is silver; caption cells take the system's button face.
   const QBrush fixed_brush = QApplication::palette().brush(QPalette::Button);
-  bool changed = old_rows != grid.rows();
+  // Only the columns where a text changed are measured again (a keystroke
+  // in a long GIS table changes one or two).
+  std::vector<bool> changed(grid.cols(), old_rows != grid.rows());
   for (int r = 0; r < grid.rows(); ++r) {
     for (int c = 0; c < grid.cols(); ++c) {
       QTableWidgetItem* it = item(r, c);
       const QString text = ToQt(grid.Cell(c, r));
-      if (!it || it->text() != text) changed = true;
+      if (!it || it->text() != text) changed[c] = true;
       if (!it) {
         it = new QTableWidgetItem(text);
         if (IsFixed(r, c)) {
@@ -201,7 +206,7 @@ void ActGrid::ShowGrid(const kw::Grid& grid) {
     setCurrentCell(r, c, QItemSelectionModel::NoUpdate);
   }
   updating_ = false;
-  if (changed) FitColumns();
+  if (std::find(changed.begin(), changed.end(), true) != changed.end()) FitColumns(&changed);
 }
 
 void ActGrid::SetCurrentCellQuietly(int row, int col) {

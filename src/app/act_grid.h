@@ -51,8 +51,9 @@ class ActGrid : public QTableWidget {
   // column takes the room the page has beyond that. Widths the user dragged
   // are forgotten (an act-order was opened).
   void ResetColumnWidths();
-  // The same after cells changed: a column the user widened stays as wide.
-  void FitColumns();
+  // The same after cells changed (in `columns` only, when given): a column
+  // the user widened stays as wide.
+  void FitColumns(const std::vector<bool>* columns = nullptr);
   // The width a column's texts need, its original width at least.
   int ContentWidth(int col) const;
   // The column that takes the room left over, or -1.

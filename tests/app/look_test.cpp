@@ -119,6 +119,10 @@ TEST_F(LookTest, EveryCaptionAndCellFitsItsColumn) {
   form->RefreshFromAct();
   EXPECT_GE(gis->columnWidth(4), gis->ContentWidth(4));
 
+  // Typed by the user.
+  TypeIntoCell(Grid("SG3"), 2, 2, "Александропольский-Константинопольский Вениамин Аристархович");
+  ExpectEverythingFits("after typing into a cell");
+
   // In a larger font too.
   QFont large = Grid("SG1")->font();
   large.setPointSizeF(large.pointSizeF() * 1.5);
@@ -187,6 +191,18 @@ TEST_F(LookTest, TheRestoredSizeStaysUsable) {
   form->resize(663, 470);
   QApplication::processEvents();
   EXPECT_EQ(form->size(), QSize(663, 470));
+}
+
+// Closing the window while a cell is being typed into: the editor's last
+// commit must not reach the session, which is gone by then.
+TEST_F(FormTest, TheWindowGoesWhileACellIsEdited) {
+  Open();
+  NewAct("23");
+  app::ActGrid* crew = Grid("SG3");
+  TypeIntoCell(crew, 1, 2, "Иванов", /*commit=*/false);
+  ASSERT_TRUE(crew->IsEditing());
+  form.reset();  // under the address sanitizer a write into the freed session fails here
+  SUCCEED();
 }
 
 }  // namespace
