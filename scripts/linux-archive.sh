@@ -59,4 +59,27 @@ chmod 755 "$folder/Kelvor_W.desktop"
 
 archive="$root/build/$name.tar.gz"
 tar -C "$stage" --owner=0 --group=0 -czf "$archive" Kelvor_W
-echo "Archive: $archive ($(du -h "$archive" | cut -f1))"
+
+# The archive as a user gets it: unpacked elsewhere, the program's Qt comes
+# from its own folder, and a command run with an empty home writes only there.
+check="$(mktemp -d)"
+trap 'rm -rf "$check"' EXIT
+mkdir -p "$check/unpacked" "$check/home"
+tar -C "$check/unpacked" -xzf "$archive"
+unpacked="$check/unpacked/Kelvor_W"
+if ldd "$unpacked/Kelvor_W" | grep 'libQt6' | grep -v -q "$unpacked/lib/"; then
+  echo "check failed: Kelvor_W takes Qt from outside its folder:" >&2
+  ldd "$unpacked/Kelvor_W" | grep 'libQt6' >&2
+  exit 1
+fi
+# A plugin has no run path of its own: the executable's serves it once
+# loaded, so its Qt libraries need only be in lib/.
+for plugin in "$unpacked"/plugins/*/*.so; do
+  for lib in $(ldd "$plugin" | awk '$1 ~ /^libQt6/ {print $1}'); do
+    [ -f "$unpacked/lib/$lib" ] || { echo "check failed: $lib for $plugin is not in lib/" >&2; exit 1; }
+  done
+done
+env -i PATH=/usr/bin:/bin HOME="$check/home" "$unpacked/actorder" new 1 >/dev/null
+[ -f "$unpacked/Acts/1/ThisAct.ini" ] || { echo "check failed: actorder made no act-order" >&2; exit 1; }
+[ -z "$(ls -A "$check/home")" ] || { echo "check failed: files written to the home folder" >&2; exit 1; }
+echo "Archive: $archive ($(du -h "$archive" | cut -f1)); unpacked and checked"
