@@ -9,14 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "session/session.h"
 #include "bench_world.h"
+#include "session/session.h"
 #include "util/files.h"
 
 #ifdef KW_BENCH_HAVE_WINDOW
 #include "app/font_chooser.h"
 #include "app/main_window.h"
 #include "app/page_printer.h"
+#include "app/qt_translations.h"
 #include "app/startup.h"
 #endif
 
@@ -83,6 +84,7 @@ class NoPrinter : public app::PagePrinter {
  public:
   bool Available() override { return false; }
   QString PrintPage(const QStringList&, const QFont&) override { return {}; }
+  QString Preview(const app::TextPages&, QWidget*) override { return {}; }
 };
 
 class NoFonts : public app::FontChooser {
@@ -95,6 +97,7 @@ bool ProgramWindow(const std::string& program_folder, Steps& steps) {
   NoPrinter printer;
   NoFonts fonts;
   kw::app::ApplyProgramLook();  // as the program's main does
+  kw::app::InstallQtTranslations();
   TForm1 form(std::make_unique<kw::Session>(program_folder, d), printer, fonts);
   steps.built = Clock::now();
   form.showMaximized();

@@ -3,7 +3,8 @@
 kw_install_deps() {
   local pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
               libgtest-dev libgmock-dev libbenchmark-dev python3
-              clang clang-format libclang-rt-14-dev poppler-utils "$@")
+              clang clang-format libclang-rt-14-dev poppler-utils qt6-translations-l10n
+              cups cups-client printer-driver-cups-pdf "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include "app/icons.h"
@@ -66,8 +66,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   // The same author lines as section ABOUT of the settings file.
   Copyright = new QLabel(ToQt(std::string(kw::kCopyright)), panel);
   Copyright->setObjectName(QStringLiteral("Copyright"));
-  Comments = new QLabel(
-      ToQt(std::string(kw::kAuthorsEmail) + "\n" + std::string(kw::kHomePage)), panel);
+  Comments =
+      new QLabel(ToQt(std::string(kw::kAuthorsEmail) + "\n" + std::string(kw::kHomePage)), panel);
   Comments->setObjectName(QStringLiteral("Comments"));
 
   Memo = new QPlainTextEdit(panel);
@@ -77,12 +77,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   QPalette memo_palette = Memo->palette();
   memo_palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
   Memo->setPalette(memo_palette);
-  // Centre every paragraph.
-  QTextCursor cursor(Memo->document());
-  cursor.select(QTextCursor::Document);
-  QTextBlockFormat centred;
+  // Centred: a plain-text memo lays every line out by the document's text
+  // option and ignores the alignment of its paragraphs.
+  QTextOption centred = Memo->document()->defaultTextOption();
   centred.setAlignment(Qt::AlignHCenter);
-  cursor.mergeBlockFormat(centred);
+  Memo->document()->setDefaultTextOption(centred);
 
   auto* head = new QHBoxLayout;
   head->addWidget(ProgramIcon, 0, Qt::AlignTop);

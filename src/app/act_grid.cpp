@@ -4,7 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/text.h"
@@ -84,8 +86,96 @@ bool ActGrid::IsFixed(int row, int col) const {
   return (row == 0 && kw::HasFixedRow(table_)) || (col == 0 && kw::HasFixedColumn(table_));
 }
 
+namespace {
+
+// The column of names or values that can use any room: the others hold
+// numbers, codes and short words. The stages keep their stamps beside their
+// names (the conditions beside them take the page's room): only what their
+// box has beyond its columns goes to the dates.
+int NameColumn(int table) {
+  switch (table) {
+    case kw::kStages:
+      return 2;
+    case kw::kConditions:
+    case kw::kEquipment:
+      return 1;
+    case kw::kCrew:
+      return 2;
+    case kw::kInstruments:
+      return 0;
+    case kw::kGis:
+      return 6;
+    case kw::kPvr:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+int ActGrid::StretchColumn() const {
+  const int col = NameColumn(table_);
+  return col < columnCount() ? col : -1;
+}
+
+int ActGrid::ContentWidth(int col) const {
+  // The delegate draws a cell's text inside a margin on either side, and the
+  // grid line takes the cell's last pixel. A hinted screen font can draw a
+  // line a pixel or two wider than it measures: those are kept free too.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int room = 2 * margin + 1 + 3;
+  const QFontMetricsF metrics(font(), viewport());
+  int widest = kw::ColumnWidth(table_, col);
+  for (int r = 0; r < rowCount(); ++r) {
+    if (const QTableWidgetItem* it = item(r, col); it && !it->text().isEmpty())
+      widest = std::max(widest, int(std::ceil(metrics.horizontalAdvance(it->text()))) + room);
+  }
+  return widest;
+}
+
 void ActGrid::ResetColumnWidths() {
-  for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, kw::ColumnWidth(table_, c));
+  user_widths_.assign(columnCount(), 0);
+  FitColumns();
+}
+
+void ActGrid::FitColumns(const std::vector<bool>* columns) {
+  const bool all = !columns || content_widths_.size() != static_cast<size_t>(columnCount());
+  content_widths_.resize(columnCount());
+  for (int c = 0; c < columnCount(); ++c)
+    if (all || (c < static_cast<int>(columns->size()) && (*columns)[c]))
+      content_widths_[c] = ContentWidth(c);
+  LayOutColumns();
+}
+
+void ActGrid::LayOutColumns() {
+  if (laying_out_) return;
+  laying_out_ = true;
+  const int cols = columnCount();
+  content_widths_.resize(cols, 0);
+  user_widths_.resize(cols, 0);
+  std::vector<int> widths(cols);
+  int total = 0;
+  for (int c = 0; c < cols; ++c) {
+    widths[c] = std::max({content_widths_[c], user_widths_[c], kw::ColumnWidth(table_, c)});
+    total += widths[c];
+  }
+  const int stretch = StretchColumn();
+  const int room = viewport()->width();
+  if (stretch >= 0 && total < room) widths[stretch] += room - total;
+  for (int c = 0; c < cols; ++c)
+    if (columnWidth(c) != widths[c]) setColumnWidth(c, widths[c]);
+  laying_out_ = false;
+}
+
+void ActGrid::resizeEvent(QResizeEvent* event) {
+  QTableWidget::resizeEvent(event);
+  LayOutColumns();
+}
+
+void ActGrid::changeEvent(QEvent* event) {
+  QTableWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitColumns();
 }
 
 void ActGrid::ShowGrid(const kw::Grid& grid) {
@@ -95,10 +185,14 @@ void ActGrid::ShowGrid(const kw::Grid& grid) {
   if (old_rows != grid.rows()) setRowCount(grid.rows());
   // The table itself is silver; caption cells take the system's button face.
   const QBrush fixed_brush = QApplication::palette().brush(QPalette::Button);
+  // Only the columns where a text changed are measured again (a keystroke
+  // in a long GIS table changes one or two).
+  std::vector<bool> changed(grid.cols(), old_rows != grid.rows());
   for (int r = 0; r < grid.rows(); ++r) {
     for (int c = 0; c < grid.cols(); ++c) {
       QTableWidgetItem* it = item(r, c);
       const QString text = ToQt(grid.Cell(c, r));
+      if (!it || it->text() != text) changed[c] = true;
       if (!it) {
         it = new QTableWidgetItem(text);
         if (IsFixed(r, c)) {
@@ -118,6 +212,7 @@ void ActGrid::ShowGrid(const kw::Grid& grid) {
     setCurrentCell(r, c, QItemSelectionModel::NoUpdate);
   }
   updating_ = false;
+  if (std::find(changed.begin(), changed.end(), true) != changed.end()) FitColumns(&changed);
 }
 
 void ActGrid::SetCurrentCellQuietly(int row, int col) {
@@ -207,7 +302,9 @@ void ActGrid::mousePressEvent(QMouseEvent* event) {
 void ActGrid::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (resize_col_ >= 0) {
-    setColumnWidth(resize_col_, std::max(8, resize_start_width_ + pos.x() - resize_start_x_));
+    user_widths_.resize(columnCount(), 0);
+    user_widths_[resize_col_] = std::max(8, resize_start_width_ + pos.x() - resize_start_x_);
+    setColumnWidth(resize_col_, std::max(content_widths_[resize_col_], user_widths_[resize_col_]));
     event->accept();
     return;
   }

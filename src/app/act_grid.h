@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <functional>
+#include <vector>
 
 #include "model/act_content.h"
 
@@ -45,7 +46,18 @@ class ActGrid : public QTableWidget {
   void ShowGrid(const kw::Grid& grid);
   // Sets the current cell without reporting it as the user's move.
   void SetCurrentCellQuietly(int row, int col);
+  // Every column as wide as its caption and its widest cell in the table's
+  // font, and never narrower than the original width; the table's name
+  // column takes the room the page has beyond that. Widths the user dragged
+  // are forgotten (an act-order was opened).
   void ResetColumnWidths();
+  // The same after cells changed (in `columns` only, when given): a column
+  // the user widened stays as wide.
+  void FitColumns(const std::vector<bool>* columns = nullptr);
+  // The width a column's texts need, its original width at least.
+  int ContentWidth(int col) const;
+  // The column that takes the room left over, or -1.
+  int StretchColumn() const;
   // Commits and closes an open cell editor.
   void FinishEditing();
   bool IsEditing() const;
@@ -81,13 +93,23 @@ class ActGrid : public QTableWidget {
   // The column whose right border lies under `pos` in row 0, or -1.
   int ResizeBorderAt(const QPoint& pos) const;
   bool HandleKeyRelease(QKeyEvent* event);
+  // Sets the widths from the content, the user's widths and the room.
+  void LayOutColumns();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
   int table_;
   CellDelegate* delegate_;
   bool updating_ = false;
   int resize_col_ = -1;
   int resize_start_x_ = 0;
   int resize_start_width_ = 0;
+  std::vector<int> content_widths_;  // per column, from the texts
+  std::vector<int> user_widths_;     // per column, dragged by the user; 0: none
+  bool laying_out_ = false;
 };
 
 // Windows virtual-key code of a Qt key, as the key handlers expect it; 0 for others.

@@ -34,5 +34,10 @@ class QtFontChooser : public FontChooser {
 // How the settings file records `font`: `color` when the user chose one (else
 // the window text colour), sizes at `dpi` dots per inch.
 kw::FontDescription DescribeFont(const QFont& font, std::optional<QColor> color, int dpi);
+// `font` as the font dialog can show it: the family and style the system
+// found for it, its size in whole points (`dpi` turns a pixel height into points).
+QFont FontForDialog(const QFont& font, qreal dpi);
+// True when the dialog's answer `a` names the same face, style, size and effects as `b`.
+bool SameFontChoice(const QFont& a, const QFont& b);
 
 }  // namespace kw::app

@@ -143,6 +143,24 @@ void Draw(QPainter& p, Glyph glyph) {
       Printer(p);
       Arrow(p, QPointF(1, 4), QPointF(7, 4), QColor(0, 140, 0));
       break;
+    case Glyph::kPreview:
+      Sheet(p, QRectF(2.5, 2.5, 11, 14));
+      TextLines(p, QRectF(2.5, 2.5, 11, 14), 3);
+      p.setPen(QPen(QColor(40, 40, 40), 1.5));
+      p.setBrush(QColor(200, 230, 255, 180));
+      p.drawEllipse(QRectF(8, 8, 7, 7));
+      p.setPen(QPen(QColor(40, 40, 40), 2.5, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(14.5, 14.5), QPointF(18, 18));
+      break;
+    case Glyph::kPdf:
+      Sheet(p, QRectF(3.5, 2.5, 13, 15));
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(200, 30, 30));
+      p.drawRect(QRectF(1.5, 10, 17, 6));
+      // Three white bars stand for the letters: no font is loaded for a picture.
+      p.setBrush(Qt::white);
+      for (int i = 0; i < 3; ++i) p.drawRect(QRectF(3.5 + i * 5, 11.5, 3.5, 3));
+      break;
     case Glyph::kCalculator:
       p.setPen(QPen(QColor(60, 60, 60), 1));
       p.setBrush(QColor(210, 210, 210));

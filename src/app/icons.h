@@ -18,6 +18,8 @@ enum class Glyph {
   kFont,
   kPrint,
   kRelayPrint,
+  kPreview,
+  kPdf,
   kCalculator,
   kAbout,
   kProgram,

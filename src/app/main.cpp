@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/page_printer.h"
 #include "app/qt_dialogs.h"
+#include "app/qt_translations.h"
 #include "app/startup.h"
 #include "util/platform.h"
 
@@ -16,9 +17,11 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   kw::app::ApplyProgramLook();
+  kw::app::InstallQtTranslations();
   kw::app::QtDialogs dialogs;
   const std::optional<std::string> folder = kw::app::ProgramFolder(dialogs);
   if (!folder) return 1;
+  kw::app::KeepQtSettingsInFolder(*folder);
 
   kw::app::QtPagePrinter printer;
   kw::app::QtFontChooser fonts;

@@ -55,6 +55,9 @@ TForm1::TForm1(std::unique_ptr<kw::Session> session, kw::app::PagePrinter& print
 TForm1::~TForm1() {
   session_.on_folder_changed = nullptr;
   disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+  // The tables outlive the session by a moment: a cell editor still open
+  // would commit its text into the freed session as the tables go.
+  for (ActGrid* grid : grids_) disconnect(grid, nullptr, this, nullptr);
 }
 
 // ---------------------------------------------------------------- bindings

@@ -36,6 +36,7 @@ class LazyPage;
 class PageMemo;
 class PagePrinter;
 class PathLabel;
+struct TextPages;
 }  // namespace kw::app
 
 class TForm1 : public QWidget {
@@ -111,6 +112,9 @@ class TForm1 : public QWidget {
   QPushButton* BitBtn11 = nullptr;
   QPushButton* BitBtn12 = nullptr;
   QPushButton* BitBtn13 = nullptr;
+  // Print tab, after BitBtn8: the preview (printable from it) and the PDF file.
+  QPushButton* BitBtnPreview = nullptr;
+  QPushButton* BitBtnPdf = nullptr;
   QTimer* Timer1 = nullptr;
   TAboutBox* AboutBox = nullptr;  // made when first shown
 
@@ -137,6 +141,8 @@ class TForm1 : public QWidget {
   void BitBtn11Click();
   void BitBtn12Click();
   void BitBtn13Click();
+  void BitBtnPreviewClick();
+  void BitBtnPdfClick();
 
   void EditDateActExit();
   void EditNumPartyExit();
@@ -225,6 +231,8 @@ class TForm1 : public QWidget {
   bool TableKeyUp(kw::app::ActGrid* grid, int key);
   void TableTextEdited(kw::app::ActGrid* grid, int col, int row, const QString& text);
   void ListPicked(QComboBox* list, kw::app::ActGrid* table);
+  // Both pages as direct printing puts them on paper: margin, font, a sheet each.
+  kw::app::TextPages PagesAsPrinted();
 
   std::unique_ptr<kw::Session> owned_session_;
   kw::Session& session_;

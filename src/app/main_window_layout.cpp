@@ -1,6 +1,7 @@
 // The window's controls, built and laid out. Pages other than the first ones
 // are built when first opened; each then binds its controls and adds its view.
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,9 +10,11 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
+#include <functional>
 #include <tuple>
 
 #include "app/act_grid.h"
@@ -75,6 +78,32 @@ void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
   const QString shown = ToQt(text);
   if (edit->text() != shown) edit->setText(shown);
 }
+
+// Gives a splitter's first part the width `width()` asks for whenever the
+// splitter is resized, until the user moves its handle: a splitter would
+// otherwise share a new size out in proportion.
+class KeepFirstPart : public QObject {
+ public:
+  KeepFirstPart(QSplitter* splitter, std::function<int()> width)
+      : QObject(splitter), splitter_(splitter), width_(std::move(width)) {
+    splitter->installEventFilter(this);
+    QObject::connect(splitter, &QSplitter::splitterMoved, this,
+                     [this] { splitter_->removeEventFilter(this); });
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == splitter_ && event->type() == QEvent::Resize && splitter_->width() > 0) {
+      const int first = width_();
+      const int rest = splitter_->width() - first - splitter_->handleWidth();
+      if (rest > 0) splitter_->setSizes({first, rest});
+    }
+    return false;
+  }
+
+ private:
+  QSplitter* splitter_;
+  std::function<int()> width_;
+};
 
 QWidget* MakeBar(QHBoxLayout*& layout) {
   auto* bar = new QWidget;
@@ -321,15 +350,22 @@ QWidget* TForm1::BuildEntryPage() {
   TN3 = new TabPages;
   TN3->setObjectName(QStringLiteral("TN3"));
 
-  // Stages and conditions side by side, the rest of the page left free.
+  // Stages and conditions side by side: the stages as wide as their columns
+  // (260 at least), the conditions over the rest of the page, their values
+  // taking the room.
   SG1 = MakeGrid("SG1", kw::kStages, nullptr);
   SG2 = MakeGrid("SG2", kw::kConditions, nullptr);
   auto* stages = MakeSplitter(Qt::Horizontal, nullptr);
   stages->addWidget(MakeGroup("Этапы работ : ", SG1));
   stages->addWidget(MakeGroup("Условия работ : ", SG2));
-  stages->addWidget(new QWidget);
-  stages->setStretchFactor(2, 1);
-  stages->setSizes({260, 197, 400});
+  stages->setStretchFactor(0, 0);
+  stages->setStretchFactor(1, 1);
+  new KeepFirstPart(stages, [this] {
+    int width = 2 * SG1->frameWidth() + 8;
+    for (int c = 0; c < SG1->columnCount(); ++c)
+      width += c == SG1->StretchColumn() ? SG1->ContentWidth(c) : SG1->columnWidth(c);
+    return qMax(260, width);
+  });
   TN3->addTab(stages, U8("Этапы/Условия"));
 
   // The other pages are made when first opened.
@@ -482,7 +518,11 @@ QWidget* TForm1::BuildPrintPage() {
   BitBtn8 = MakeBitBtn("BitBtn8", "Печать", int(Glyph::kPrint), &TForm1::BitBtn8Click);
   BitBtn12 = MakeBitBtn("BitBtn12", "Печать через Сарвен (Tyvrel.exe)", int(Glyph::kRelayPrint),
                         &TForm1::BitBtn12Click);
-  for (QWidget* b : {BitBtn7, BitBtn9, BitBtn11, BitBtn10, BitBtn8}) bar_layout->addWidget(b);
+  BitBtnPreview = MakeBitBtn("BitBtnPreview", "Предварительный просмотр (и печать из него)",
+                             int(Glyph::kPreview), &TForm1::BitBtnPreviewClick);
+  BitBtnPdf = MakeBitBtn("BitBtnPdf", "Сохранить в PDF", int(Glyph::kPdf), &TForm1::BitBtnPdfClick);
+  for (QWidget* b : {BitBtn7, BitBtn9, BitBtn11, BitBtn10, BitBtn8, BitBtnPreview, BitBtnPdf})
+    bar_layout->addWidget(b);
   bar_layout->addSpacing(8);
   bar_layout->addWidget(new QLabel(U8("Отступ слева :")));
   SE_LeftSpace = new QSpinBox;
@@ -509,10 +549,13 @@ QWidget* TForm1::BuildPrintPage() {
   PrintAct2->setObjectName(QStringLiteral("PrintAct2"));
   auto* splitter = MakeSplitter(Qt::Vertical, page);
   BindPages();
+  // The two pages share the height (174 pixels is page 1's least): page 1
+  // is the longer and was the one cut to a few lines.
   splitter->addWidget(MakeGroup("Страница-1 : ", PrintAct1));
   splitter->addWidget(MakeGroup("Страница-2 : ", PrintAct2));
+  splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({174, 300});
+  splitter->setSizes({300, 300});
   layout->addWidget(splitter, 1);
   AddView([this] {
     const QString page1 = kw::app::ToQtLines(session_.act.page1).join(QLatin1Char('\n'));

@@ -2,12 +2,30 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "app/qt_dialogs.h"
 #include "app/text.h"
 
 namespace kw::app {
+
+namespace {
+
+QString NoDefaultPrinter() {
+  return QString::fromUtf8("Принтер не найден: в системе не выбран принтер по умолчанию.");
+}
+
+// Points `printer` at the system's default printer; false when there is none.
+bool AtDefaultPrinter(QPrinter& printer) {
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  if (info.isNull()) return false;
+  printer.setPrinterName(info.printerName());
+  return true;
+}
+
+}  // namespace
 
 QFont PrinterFont(const QFont& font) {
   QFont out = font;
@@ -15,8 +33,93 @@ QFont PrinterFont(const QFont& font) {
   return out;
 }
 
+QString PaintTextPages(QPrinter& printer, const TextPages& doc) {
+  if (!doc.title.isEmpty()) printer.setDocName(doc.title);
+  printer.setCreator(QStringLiteral("Kelvor_W"));
+
+  QPainter painter;
+  if (!painter.begin(&printer))
+    return QString::fromUtf8("Не удалось начать печать на принтере ") + printer.printerName();
+
+  const QFont print_font = PrinterFont(doc.font);
+  painter.setFont(print_font);
+  const QFontMetricsF metrics(print_font, &printer);
+  const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+  const qreal width = area.width();
+  const qreal height = area.height();
+  const qreal step = metrics.lineSpacing();
+  const auto fits = [&](const QString& s) { return metrics.horizontalAdvance(s) <= width; };
+
+  QString error;
+  const auto new_sheet = [&] {
+    if (printer.newPage()) return true;
+    error = QString::fromUtf8("Ошибка при печати: не удалось начать новый лист");
+    return false;
+  };
+  for (qsizetype page = 0; page < doc.pages.size() && error.isEmpty(); ++page) {
+    if (page > 0 && !new_sheet()) break;
+    qreal y = 0;
+    for (const QString& line : doc.pages[page]) {
+      for (const QString& piece : WrapLine(line, fits)) {
+        if (y > 0 && y + step > height) {
+          if (!new_sheet()) break;
+          y = 0;
+        }
+        painter.drawText(QPointF(0, y + metrics.ascent()), piece);
+        y += step;
+      }
+      if (!error.isEmpty()) break;
+    }
+  }
+  // The job is ended whatever happened, so the printer is never left waiting.
+  if (!painter.end() && error.isEmpty())
+    error = QString::fromUtf8("Ошибка при печати на принтере ") + printer.printerName();
+  return error;
+}
+
+QString PrintTextPages(const TextPages& doc) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!AtDefaultPrinter(printer)) return NoDefaultPrinter();
+  return PaintTextPages(printer, doc);
+}
+
+QString SaveTextPagesAsPdf(const TextPages& doc, const QString& file) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  const QString error = PaintTextPages(printer, doc);
+  if (!error.isEmpty()) return QString::fromUtf8("Ошибка записи файла: ") + file;
+  return {};
+}
+
+QString PreviewTextPages(const TextPages& doc, QPrinter& printer, QWidget* parent) {
+  QPrintPreviewDialog dialog(&printer, parent);
+  dialog.setWindowTitle(QString::fromUtf8("Предварительный просмотр: ") + doc.title);
+  if (parent) dialog.resize(parent->window()->size() * 0.9);
+  QString error;
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&](QPrinter* target) { error = PaintTextPages(*target, doc); });
+  RunModal(dialog);
+  return error;
+}
+
+QString PreviewTextPages(const TextPages& doc, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!AtDefaultPrinter(printer)) printer.setPageSize(QPageSize(QPageSize::A4));
+  return PreviewTextPages(doc, printer, parent);
+}
+
 std::string WindowPagePrinter::Print(const std::vector<std::string>& lines) {
   return ToCp1251(printer_.PrintPage(ToQtLines(lines), font_()));
+}
+
+bool QtPagePrinter::Target(QPrinter& printer) {
+  if (!pdf_pattern_.isEmpty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf_pattern_.arg(++jobs_));
+    return true;
+  }
+  return AtDefaultPrinter(printer);
 }
 
 bool QtPagePrinter::Available() {
@@ -26,51 +129,14 @@ bool QtPagePrinter::Available() {
 
 QString QtPagePrinter::PrintPage(const QStringList& lines, const QFont& font) {
   QPrinter printer(QPrinter::HighResolution);
-  if (!pdf_pattern_.isEmpty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf_pattern_.arg(++jobs_));
-  } else {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-      return QString::fromUtf8("Принтер не найден: в системе не выбран принтер по умолчанию.");
-    printer.setPrinterName(info.printerName());
-  }
-  printer.setDocName(QString::fromUtf8("Акт-Наряд"));
+  if (!Target(printer)) return NoDefaultPrinter();
+  return PaintTextPages(printer, TextPages{{lines}, font, QString::fromUtf8("Акт-Наряд")});
+}
 
-  QPainter painter;
-  if (!painter.begin(&printer))
-    return QString::fromUtf8("Не удалось начать печать на принтере ") + printer.printerName();
-
-  const QFont print_font = PrinterFont(font);
-  painter.setFont(print_font);
-  const QFontMetricsF metrics(print_font, &printer);
-  const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-  const qreal width = area.width();
-  const qreal height = area.height();
-  const qreal step = metrics.lineSpacing();
-
-  QString error;
-  qreal y = 0;
-  for (const QString& line : lines) {
-    const QStringList pieces =
-        WrapLine(line, [&](const QString& s) { return metrics.horizontalAdvance(s) <= width; });
-    for (const QString& piece : pieces) {
-      if (y > 0 && y + step > height) {
-        if (!printer.newPage()) {
-          error = QString::fromUtf8("Ошибка при печати: не удалось начать новый лист");
-          break;
-        }
-        y = 0;
-      }
-      painter.drawText(QPointF(0, y + metrics.ascent()), piece);
-      y += step;
-    }
-    if (!error.isEmpty()) break;
-  }
-  // The job is ended whatever happened, so the printer is never left waiting.
-  if (!painter.end() && error.isEmpty())
-    error = QString::fromUtf8("Ошибка при печати на принтере ") + printer.printerName();
-  return error;
+QString QtPagePrinter::Preview(const TextPages& doc, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!Target(printer)) printer.setPageSize(QPageSize(QPageSize::A4));
+  return PreviewTextPages(doc, printer, parent);
 }
 
 }  // namespace kw::app

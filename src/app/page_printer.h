@@ -1,28 +1,63 @@
-// Direct printing of one output page: a print job per page, lines drawn top
-// to bottom in the printing font, over-long lines continued on the next line
-// and a new sheet when one is full.
+// Fixed-pitch text pages on paper, in a preview and in a PDF file, all drawn
+// alike: every page starts a sheet of its own, its lines go top to bottom at
+// the left of the printable area in the given font, an over-long line
+// continues on the next line and a full sheet continues on the next sheet.
+// The act-order's two pages and any report's pages take the same way out:
+//
+//   kw::app::TextPages doc{{page1_lines, page2_lines}, font, "Акт-Наряд"};
+//   PreviewTextPages(doc, window);            // look, then print from the preview
+//   PrintTextPages(doc);                      // one job on the default printer
+//   SaveTextPagesAsPdf(doc, "/path/act.pdf"); // one PDF, a sheet per page at least
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 #include "session/page_printer.h"
 
+class QPrinter;
+class QWidget;
+
 namespace kw::app {
 
+struct TextPages {
+  QList<QStringList> pages;  // the lines of each page, any margin already in them
+  QFont font;                // fixed pitch; a pixel height prints as as many points
+  QString title;             // the print job's and the PDF's name
+};
+
+// Draws the pages on `printer` as one job. The error text, or empty when it went out.
+QString PaintTextPages(QPrinter& printer, const TextPages& doc);
+// One job on the system's default printer; an error text when there is none.
+QString PrintTextPages(const TextPages& doc);
+// The pages as a PDF file, replacing it. The error text, or empty.
+QString SaveTextPagesAsPdf(const TextPages& doc, const QString& file);
+// A modal preview on `printer`'s paper, from which the user prints the
+// pages. The error of a print made from it, or empty.
+QString PreviewTextPages(const TextPages& doc, QPrinter& printer, QWidget* parent);
+// The same on the default printer (A4 where there is none).
+QString PreviewTextPages(const TextPages& doc, QWidget* parent);
+
+// Where the window's pages go, replaceable so its commands can be driven
+// without a printer or a user.
 class PagePrinter {
  public:
   virtual ~PagePrinter() = default;
   // False when there is no printer to print on.
   virtual bool Available() = 0;
-  // One print job; the error text, or empty when the page went out.
+  // One print job of one page; the error text, or empty when the page went out.
   virtual QString PrintPage(const QStringList& lines, const QFont& font) = 0;
+  // The preview of `doc`, from which the user may print it; the error of
+  // that print, or empty.
+  virtual QString Preview(const TextPages& doc, QWidget* parent) = 0;
 };
 
 // Prints on the system's default printer, or, given a file pattern, into PDF
-// files: "%1" in the pattern is replaced by the job's number from 1.
+// files: "%1" in the pattern is replaced by the job's number from 1 (the
+// preview prints into the next such file too).
 class QtPagePrinter : public PagePrinter {
  public:
   QtPagePrinter() = default;
@@ -30,8 +65,13 @@ class QtPagePrinter : public PagePrinter {
 
   bool Available() override;
   QString PrintPage(const QStringList& lines, const QFont& font) override;
+  QString Preview(const TextPages& doc, QWidget* parent) override;
 
  private:
+  // Points `printer` at the default printer or the next PDF file; false when
+  // there is neither.
+  bool Target(QPrinter& printer);
+
   QString pdf_pattern_;
   int jobs_ = 0;
 };

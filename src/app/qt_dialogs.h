@@ -1,13 +1,26 @@
 // The program's message boxes, questions and choices as Qt dialogs.
 #pragma once
 
+#include <QFont>
 #include <QString>
 
 #include "session/dialogs.h"
 
+class QDialog;
 class QWidget;
 
 namespace kw::app {
+
+// Runs a dialog and gives the window it stood over its activation back when
+// it closes; without a window manager to do it, the keyboard would go nowhere.
+int RunModal(QDialog& dialog);
+
+// `text` broken into lines no wider than `width` in `font`: at blanks where
+// it can, anywhere inside a word (a long path) where it must.
+QString WrapToWidth(const QString& text, const QFont& font, qreal width);
+
+// What a title bar needs beside its caption: the icon and the frame's buttons.
+inline constexpr int kTitleBarButtonsWidth = 110;
 
 class QtDialogs : public kw::Dialogs {
  public:
@@ -18,6 +31,7 @@ class QtDialogs : public kw::Dialogs {
                                    const std::string& preset) override;
   std::optional<std::string> ChooseFolder(const std::string& start) override;
   std::optional<std::string> ChooseSaveFile() override;
+  std::optional<std::string> ChoosePdfFile() override;
   void Beep() override;
 
  private:
@@ -25,6 +39,8 @@ class QtDialogs : public kw::Dialogs {
   static QWidget* Parent();
   // A folder or file the user chose that Windows-1251 cannot name: told and refused.
   std::optional<std::string> FromChosenPath(const QString& path);
+  // A save dialog with `filters` whose name gets `suffix` when it has none.
+  std::optional<std::string> ChooseFileToWrite(const QString& filters, const QString& suffix);
 };
 
 }  // namespace kw::app

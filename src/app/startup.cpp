@@ -2,14 +2,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cstdlib>
 
 #include "app/main_window.h"
 #include "app/text.h"
-#include "util/platform.h"
 #include "session/launcher.h"
+#include "util/platform.h"
 #include "util/process.h"
 
 namespace kw::app {
@@ -18,7 +19,8 @@ void ApplyProgramLook() {
   if (qEnvironmentVariableIsSet("QT_STYLE_OVERRIDE")) return;
   for (const QString& arg : QCoreApplication::arguments())
     if (arg == QLatin1String("-style") || arg.startsWith(QLatin1String("-style="))) return;
-  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(style);
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
+    QApplication::setStyle(style);
 }
 
 std::string MissingDisplayMessage() {
@@ -48,6 +50,13 @@ std::optional<std::string> ProgramFolder(Dialogs& dialogs) {
     if (folder.empty() || !kw::IsDirSep(folder.back())) folder += kw::kDirSep;
   }
   return folder;
+}
+
+void KeepQtSettingsInFolder(const std::string& program_folder) {
+  const QString folder = QDir(ToQt(program_folder)).filePath(QStringLiteral("Qt"));
+  // Native is INI files on Linux; on Windows it is the registry, which this cannot move.
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, folder);
 }
 
 std::unique_ptr<TForm1> StartMainWindow(const std::string& guard_name,

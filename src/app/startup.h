@@ -27,6 +27,11 @@ std::string MissingDisplayMessage();
 // (after telling the user) when Windows-1251 cannot name it.
 std::optional<std::string> ProgramFolder(Dialogs& dialogs);
 
+// Qt keeps its own settings (the file dialogs' history) in the folder "Qt" of
+// the program folder rather than in the user's profile, so the program writes
+// nothing outside its folder (on Windows Qt's native settings stay in the registry).
+void KeepQtSettingsInFolder(const std::string& program_folder);
+
 // Runs the single-instance guard named `guard_name` (the executable's file
 // name) and, when this is the only copy, creates the main window shown
 // maximised. Null when another copy runs or the guard could not be set up;

@@ -25,6 +25,9 @@ class Dialogs {
   virtual std::optional<std::string> ChooseFolder(const std::string& start) = 0;
   // Save-file choice for text files (asks before overwriting); nullopt on Cancel.
   virtual std::optional<std::string> ChooseSaveFile() = 0;
+  // Save-file choice for a PDF file (asks before overwriting); nullopt on
+  // Cancel, and where there is no one to ask.
+  virtual std::optional<std::string> ChoosePdfFile() { return std::nullopt; }
   // The system's error sound.
   virtual void Beep() {}
 };

@@ -480,7 +480,8 @@ TEST_F(FormTest, TablesShowTheirCaptionsInCaptionCells) {
     EXPECT_EQ(g->columnCount(), c.cols) << c.grid;
     EXPECT_EQ(CellText(g, c.caption_row, c.caption_col), Q(c.caption)) << c.grid;
     EXPECT_FALSE(g->item(c.caption_row, c.caption_col)->flags().testFlag(Qt::ItemIsEditable));
-    EXPECT_EQ(g->columnWidth(c.width_col), c.width) << c.grid;
+    // The original widths are the least; the texts and the page's room may widen them.
+    EXPECT_GE(g->columnWidth(c.width_col), c.width) << c.grid;
     EXPECT_EQ(g->rowHeight(1), 21) << c.grid;
   }
 }

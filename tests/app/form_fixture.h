@@ -18,6 +18,7 @@
 #include "app/act_grid.h"
 #include "app/font_chooser.h"
 #include "app/main_window.h"
+#include "app/page_memo.h"
 #include "app/page_printer.h"
 #include "app/text.h"
 #include "support/scripted_dialogs.h"
@@ -27,7 +28,7 @@
 
 namespace kw::test {
 
-// Records every page handed to it; a job can be made to fail.
+// Records every page and preview handed to it; a job can be made to fail.
 class RecordingPrinter : public app::PagePrinter {
  public:
   struct Job {
@@ -38,7 +39,14 @@ class RecordingPrinter : public app::PagePrinter {
   int fail_job = 0;  // 1-based job number that reports an error; 0: none
   std::vector<Job> jobs;
 
+  std::vector<app::TextPages> previews;
+  QString preview_error;  // what a print from the preview reports
+
   bool Available() override { return available; }
+  QString Preview(const app::TextPages& doc, QWidget*) override {
+    previews.push_back(doc);
+    return preview_error;
+  }
   QString PrintPage(const QStringList& lines, const QFont& font) override {
     jobs.push_back({lines, font});
     if (static_cast<int>(jobs.size()) == fail_job) return QStringLiteral("paper jam");
@@ -88,6 +96,13 @@ inline void DoubleClick(QWidget* widget, QPoint at) {
   QTest::mouseClick(widget, Qt::LeftButton, {}, at);
   QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
   QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// Puts two pages into the memos as the user would after composing.
+inline void SetPages(TForm1& form, const char* page1, const char* page2) {
+  form.EnsurePages();  // the print page is made when first opened
+  form.findChild<app::PageMemo*>("PrintAct1")->setPlainText(Q(page1));
+  form.findChild<app::PageMemo*>("PrintAct2")->setPlainText(Q(page2));
 }
 
 class FormTest : public ::testing::Test {

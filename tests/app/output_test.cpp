@@ -1,12 +1,10 @@
 #include <QLabel>
-#include <QProcess>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <filesystem>
-#include <regex>
 
 #include "app/page_memo.h"
 #include "form_fixture.h"
+#include "pdf_text.h"
 
 namespace kw::test {
 namespace {
@@ -39,13 +37,6 @@ TEST_F(FormTest, ComposeWithoutATemplateSaysSoOnPageOne) {
   form->BitBtn7Click();
   EXPECT_EQ(Find<app::PageMemo>("PrintAct1")->toPlainText(),
             Q("Шаблон НЕ найден: ") + app::ToQt(dir.path() + "!SYS/Blank1.txt"));
-}
-
-// Puts two pages into the memos as the user would after composing.
-void SetPages(TForm1& form, const char* page1, const char* page2) {
-  form.EnsurePages();  // the print page is made when first opened
-  form.findChild<app::PageMemo*>("PrintAct1")->setPlainText(Q(page1));
-  form.findChild<app::PageMemo*>("PrintAct2")->setPlainText(Q(page2));
 }
 
 TEST_F(FormTest, SavingThePagesTakesTheMemosAsEditedByHand) {
@@ -153,23 +144,6 @@ TEST_F(FormTest, ANegativeMarginPrintsNoneAndResetsTheSpinEdit) {
   form->BitBtn8Click();
   ASSERT_EQ(printer.jobs.size(), 3u);
   EXPECT_EQ(printer.jobs[2].lines, QStringList({QString(255, QChar(' ')) + Q("X")}));
-}
-
-// The text of a PDF page as pdftotext reads it, or nullopt without pdftotext.
-std::optional<QString> PdfText(const std::string& file) {
-  const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-  if (tool.isEmpty()) return std::nullopt;
-  QProcess p;
-  p.start(tool, {QStringLiteral("-layout"), QString::fromStdString(file), QStringLiteral("-")});
-  if (!p.waitForFinished(20000)) return std::nullopt;
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPageCount(const std::string& file) {
-  const std::string pdf = ReadAll(file);
-  const std::regex page(R"(/Type\s*/Page[^s])");
-  return static_cast<int>(
-      std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
 
 TEST(QtPagePrinter, PrintsEachPageIntoItsOwnPdfWithLongLinesContinued) {

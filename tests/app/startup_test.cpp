@@ -3,12 +3,15 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QListView>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
-#include <QStyle>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <filesystem>
@@ -200,6 +203,27 @@ TEST(Program, WithoutADisplayItSaysSoAndEnds) {
   EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()).trimmed(),
             Q("Kelvor_W: no display available (DISPLAY/WAYLAND_DISPLAY unset); start it under a "
               "desktop session or Xvfb"));
+}
+
+// A file dialog records its history in Qt's own settings: they go into the
+// program folder, never into the user's profile.
+TEST(Program, QtKeepsItsSettingsInTheProgramFolder) {
+  TempDir dir;
+  app::KeepQtSettingsInFolder(dir.path());
+  {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QString::fromStdString(dir.path()));
+    QTimer::singleShot(0, &dialog, &QDialog::reject);
+    dialog.exec();
+  }
+  const QString file = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+  // Back to Qt's own place for the tests after this one.
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  EXPECT_EQ(file, app::ToQt(dir.path() + "Qt/QtProject.conf"));
+  EXPECT_TRUE(fs::exists(dir.path() + "Qt/QtProject.conf"));
 }
 
 }  // namespace

@@ -13,13 +13,14 @@ namespace kw::test {
 class ScriptedDialogs : public Dialogs {
  public:
   // What was shown, in order, as "kind: text" (kinds: message, error, confirm,
-  // input, folder, save, beep). Texts stay Windows-1251.
+  // input, folder, save, pdf, beep). Texts stay Windows-1251.
   std::vector<std::string> shown;
   // Answers in order; an empty queue answers Cancel (and false for Confirm).
   std::deque<bool> confirms;
   std::deque<std::optional<std::string>> inputs;
   std::deque<std::optional<std::string>> folders;
   std::deque<std::optional<std::string>> save_files;
+  std::deque<std::optional<std::string>> pdf_files;
 
   void Message(const std::string& text) override { shown.push_back("message: " + text); }
   void ErrorMessage(const std::string& text) override { shown.push_back("error: " + text); }
@@ -42,6 +43,10 @@ class ScriptedDialogs : public Dialogs {
   std::optional<std::string> ChooseSaveFile() override {
     shown.push_back("save: ");
     return Pop(save_files);
+  }
+  std::optional<std::string> ChoosePdfFile() override {
+    shown.push_back("pdf: ");
+    return Pop(pdf_files);
   }
   void Beep() override { shown.push_back("beep: "); }
 

@@ -1,0 +1,167 @@
+// Print preview and PDF: the pages as they print, a sheet each at least.
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/page_memo.h"
+#include "app/page_printer.h"
+#include "form_fixture.h"
+#include "pdf_text.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QFont PrintingFont() {
+  return app::FixedPitchFont(15);
+}
+
+// Runs `answer` once on the preview dialog when it is up.
+void OnPreview(std::function<void(QPrintPreviewDialog*, QPrintPreviewWidget*)> answer) {
+  auto* timer = new QTimer(qApp);
+  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    timer->stop();
+    timer->deleteLater();
+    auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+    answer(dialog, widget);
+    dialog->reject();
+  });
+  timer->start(10);
+}
+
+QStringList Lines(const char* prefix, int count) {
+  QStringList lines;
+  for (int i = 1; i <= count; ++i) lines << Q(prefix) + QString::number(i);
+  return lines;
+}
+
+TEST(TextPages, PdfHasASheetPerPageAndTheirTextWithTheMargin) {
+  TempDir dir;
+  // pdftotext drops the blanks every line of a page starts with: a line
+  // without them shows that the others keep theirs.
+  const app::TextPages doc{{{Q("   Акт-Наряд N 21"), Q("Скв. 777   конец")},
+                            {Q("   ГИС и вспомогательные работы"), Q(""), Q("итого 12,345.67")}},
+                           PrintingFont(),
+                           Q("Акт-Наряд")};
+  const std::string file = dir.path() + "act.pdf";
+  ASSERT_EQ(app::SaveTextPagesAsPdf(doc, QString::fromStdString(file)), QString());
+  EXPECT_EQ(ReadAll(file).substr(0, 5), "%PDF-");
+  EXPECT_EQ(PdfPageCount(file), 2);
+  const auto page1 = PdfPageLines(file, 1);
+  if (!page1) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; text not checked";
+  EXPECT_EQ(*page1, doc.pages[0]);
+  EXPECT_EQ(*PdfPageLines(file, 2), doc.pages[1]);
+
+  // A page longer than a sheet goes on over the next; the next page starts a sheet of its own.
+  const app::TextPages long_doc{{Lines("a", 150), Lines("b", 2)}, PrintingFont(), Q("x")};
+  ASSERT_EQ(app::SaveTextPagesAsPdf(long_doc, QString::fromStdString(file)), QString());
+  const int sheets = PdfPageCount(file);
+  ASSERT_GE(sheets, 3);
+  EXPECT_EQ(*PdfPageLines(file, sheets), Lines("b", 2));
+  EXPECT_TRUE(PdfPageLines(file, sheets - 1)->contains(Q("a150")));
+
+  // A file that cannot be written is an error, not a silent nothing.
+  const QString bad = QString::fromStdString(dir.path() + "no-such-folder/act.pdf");
+  EXPECT_EQ(app::SaveTextPagesAsPdf(doc, bad), Q("Ошибка записи файла: ") + bad);
+}
+
+// The preview shows the very sheets the job prints, and prints them from it.
+TEST(TextPages, PreviewShowsTheSheetsAndPrintsFromThem) {
+  TempDir dir;
+  app::QtPagePrinter printer(QString::fromStdString(dir.path() + "job-%1.pdf"));
+  const app::TextPages doc{
+      {Lines("a", 150), {Q("  Стр2"), Q("конец")}}, PrintingFont(), Q("Акт-Наряд")};
+  int sheets = 0;
+  OnPreview([&](QPrintPreviewDialog*, QPrintPreviewWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    sheets = widget->pageCount();
+    widget->print();  // what the dialog's print button does once a printer is chosen
+  });
+  EXPECT_EQ(printer.Preview(doc, nullptr), QString());
+
+  const std::string file = dir.path() + "job-1.pdf";
+  ASSERT_TRUE(fs::exists(file)) << "nothing was printed from the preview";
+  EXPECT_GE(sheets, 3);
+  EXPECT_EQ(PdfPageCount(file), sheets);
+  const auto last = PdfPageLines(file, sheets);
+  if (!last) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; text not checked";
+  EXPECT_EQ(*last, QStringList({Q("  Стр2"), Q("конец")}));
+}
+
+TEST_F(FormTest, PreviewGetsBothPagesAsTheyPrint) {
+  Open();
+  SetPages(*form, "Стр1 а\nСтр1 б", "Стр2");
+  auto* margin = Find<QSpinBox>("SE_LeftSpace");
+  margin->setValue(2);
+  QTest::mouseClick(Find<QWidget>("BitBtnPreview"), Qt::LeftButton);
+  ASSERT_EQ(printer.previews.size(), 1u);
+  const app::TextPages& doc = printer.previews[0];
+  ASSERT_EQ(doc.pages.size(), 2);
+  EXPECT_EQ(doc.pages[0], QStringList({Q("  Стр1 а"), Q("  Стр1 б")}));
+  EXPECT_EQ(doc.pages[1], QStringList({Q("  Стр2")}));
+  EXPECT_EQ(doc.font, Find<QLabel>("LabelFontPrn")->font());
+  EXPECT_TRUE(dialogs.shown.empty()) << "a preview asks nothing";
+
+  // A negative margin previews as none and is left for the print command to reset.
+  margin->setValue(-4);
+  printer.preview_error = Q("paper jam");
+  form->BitBtnPreviewClick();
+  ASSERT_EQ(printer.previews.size(), 2u);
+  EXPECT_EQ(printer.previews[1].pages[1], QStringList({Q("Стр2")}));
+  EXPECT_EQ(margin->value(), -4);
+  EXPECT_EQ(LastMessage(), "paper jam");
+}
+
+TEST_F(FormTest, PdfOfTheActOrdersTwoPages) {
+  Open();
+  SetPages(*form, "A", "B");
+  const std::string target = Path("act.pdf");
+  dialogs.pdf_files.push_back(target);
+  form->BitBtnPdfClick();
+  EXPECT_TRUE(dialogs.shown.empty()) << "no act-order open: nothing is asked";
+  EXPECT_FALSE(fs::exists(target));
+
+  NewAct("23");
+  SetPages(*form, "АКТ-НАРЯД N 23\nСкв. 777", "ГИС\n\nитого 12,345.67");
+  Find<QSpinBox>("SE_LeftSpace")->setValue(3);
+  dialogs.shown.clear();
+  QTest::mouseClick(Find<QWidget>("BitBtnPdf"), Qt::LeftButton);
+  EXPECT_EQ(LastShown(), "pdf: ");
+  ASSERT_TRUE(fs::exists(target));
+  EXPECT_EQ(PdfPageCount(target), 2);
+  const auto page1 = PdfPageLines(target, 1);
+  if (!page1) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; text not checked";
+  EXPECT_EQ(*page1, QStringList({Q("АКТ-НАРЯД N 23"), Q("Скв. 777")}));
+  EXPECT_EQ(*PdfPageLines(target, 2), QStringList({Q("ГИС"), Q(""), Q("итого 12,345.67")}));
+
+  // The margin is three blanks of the printing font: the same pages without
+  // it start that much further left.
+  const std::string bare = Path("bare.pdf");
+  app::TextPages doc{{{Q("АКТ-НАРЯД N 23")}}, Find<QLabel>("LabelFontPrn")->font(), Q("x")};
+  ASSERT_EQ(app::SaveTextPagesAsPdf(doc, app::ToQt(bare)), QString());
+  const QFont points = app::PrinterFont(doc.font);
+  const double blank =
+      QFontMetricsF(points).horizontalAdvance(QChar(' ')) * 72.0 / QFontMetricsF(points).fontDpi();
+  const auto with_margin = PdfLineStarts(target, 1);
+  const auto without = PdfLineStarts(bare, 1);
+  ASSERT_TRUE(with_margin && without && !with_margin->empty() && !without->empty());
+  for (double start : *with_margin) EXPECT_NEAR(start - without->front(), 3 * blank, 0.5);
+
+  // Cancel writes nothing; a folder that cannot take the file says so.
+  fs::remove(target);
+  form->BitBtnPdfClick();
+  EXPECT_FALSE(fs::exists(target));
+  dialogs.pdf_files.push_back(Path("missing/act.pdf"));
+  form->BitBtnPdfClick();
+  EXPECT_EQ(LastMessage(), W("Ошибка записи файла: ") + Path("missing/act.pdf"));
+}
+
+}  // namespace
+}  // namespace kw::test
