@@ -1,0 +1,184 @@
+#include "entry/reports.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <type_traits>
+#include <unordered_map>
+
+#include "acts/register_reader.h"
+#include "util/cp1251_table.h"
+#include "util/dates.h"
+#include "util/strings.h"
+
+namespace kw {
+
+using namespace kw::literals;
+
+namespace {
+
+// Dated act-orders of the period in date order (then folder), and how many had no date.
+struct InPeriod {
+  std::vector<const ActRecord*> acts;
+  int undated = 0;
+};
+
+InPeriod Select(const std::vector<const ActRecord*>& records, const Period& period) {
+  InPeriod out;
+  for (const ActRecord* r : records) {
+    if (r->state == ActState::kUndated) ++out.undated;
+    else if (r->dated() && period.Contains(r->date_key)) out.acts.push_back(r);
+  }
+  std::stable_sort(out.acts.begin(), out.acts.end(),
+                   [](const ActRecord* a, const ActRecord* b) { return a->date_key < b->date_key; });
+  return out;
+}
+
+// A code as works are grouped by it; rows without a code group by their name.
+std::string WorkKey(const std::string& code, const std::string& name) {
+  return code.empty() ? "\x01" + UpperCopy(name) : UpperCopy(code);
+}
+
+template <typename Work, typename Line>
+void AddWork(std::map<std::string, Work>& works, const Line& line, double amount) {
+  Work& w = works[WorkKey(line.code, line.name)];
+  if (w.rows == 0) w.code = line.code;
+  if (w.name.empty()) w.name = line.name;
+  if (w.unit.empty()) w.unit = line.unit;
+  ++w.rows;
+  if constexpr (std::is_same_v<Work, GisWork>) w.total += amount;
+  else w.quantity += amount;
+}
+
+struct WorksAccumulator {
+  int acts = 0;
+  std::map<std::string, GisWork> gis;
+  std::map<std::string, PvrWork> pvr;
+
+  void Add(const ActRecord& r) {
+    ++acts;
+    for (const GisLine& g : r.gis_rows) AddWork(gis, g, g.total);
+    for (const PvrLine& p : r.pvr_rows) AddWork(pvr, p, p.quantity);
+  }
+  WorksSummary Take(std::string customer) {
+    WorksSummary s;
+    s.customer = std::move(customer);
+    s.acts = acts;
+    for (auto& [key, w] : gis) s.gis.push_back(std::move(w));
+    for (auto& [key, w] : pvr) s.pvr.push_back(std::move(w));
+    return s;
+  }
+};
+
+}  // namespace
+
+std::optional<int> PeriodDateKey(std::string_view text) {
+  const std::string t = TrimCopy(text);
+  if (t.size() != 8 && t.size() != 10) return std::nullopt;
+  const int key = ActDateKey(t);
+  if (key == 0) return std::nullopt;
+  return key;
+}
+
+Period MonthPeriod(int date_key) {
+  const int year = date_key / 10000, month = date_key / 100 % 100;
+  Period p;
+  p.from = year * 10000 + month * 100 + 1;
+  p.to = year * 10000 + month * 100 + MonthLenClamped(year, month);
+  return p;
+}
+
+std::string DateKeyText(int key) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", key % 100, key / 100 % 100, key / 10000);
+  return buf;
+}
+
+std::vector<const ActRecord*> RegisterRows(const std::vector<const ActRecord*>& records,
+                                           const Period& period) {
+  std::vector<const ActRecord*> rows = Select(records, period).acts;
+  for (const ActRecord* r : records)
+    if (!r->dated()) rows.push_back(r);
+  return rows;
+}
+
+std::string FilterKey(const ActRecord& r) {
+  return UpperCopy(r.number + '\n' + r.customer + '\n' + r.well);
+}
+
+bool MatchesFilter(const std::string& filter_key, const std::string& needle) {
+  return needle.empty() || filter_key.find(needle) != std::string::npos;
+}
+
+Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Period& period) {
+  const InPeriod sel = Select(records, period);
+  Timesheet t;
+  t.undated = sel.undated;
+  t.total.acts = static_cast<int>(sel.acts.size());
+  std::unordered_map<std::string, std::size_t> index;
+  std::vector<std::size_t> last_act;  // per person: the act-order last counted
+  for (std::size_t a = 0; a < sel.acts.size(); ++a) {
+    for (const CrewLine& c : sel.acts[a]->crew) {
+      const std::string key = c.number.empty() ? "N" + c.name : "T" + c.number;
+      auto [it, added] = index.try_emplace(key, t.people.size());
+      if (added) {
+        t.people.emplace_back();
+        last_act.push_back(a);
+        t.people.back().acts = 1;
+      } else if (last_act[it->second] != a) {
+        last_act[it->second] = a;
+        ++t.people[it->second].acts;
+      }
+      PersonHours& p = t.people[it->second];
+      p.number = c.number;
+      p.name = c.name;  // the latest act-order's spelling
+      if (!c.position.empty()) p.position = c.position;
+      p.well += c.well;
+      p.travel += c.travel;
+      p.base += c.base;
+      p.night += c.night;
+      p.rk += c.rk;
+    }
+  }
+  std::sort(t.people.begin(), t.people.end(), [](const PersonHours& a, const PersonHours& b) {
+    const std::string ua = UpperCopy(a.name), ub = UpperCopy(b.name);
+    return ua != ub ? ua < ub : a.number < b.number;
+  });
+  for (const PersonHours& p : t.people) {
+    t.total.well += p.well;
+    t.total.travel += p.travel;
+    t.total.base += p.base;
+    t.total.night += p.night;
+    t.total.rk += p.rk;
+  }
+  return t;
+}
+
+WorksReport MakeWorks(const std::vector<const ActRecord*>& records, const Period& period) {
+  const InPeriod sel = Select(records, period);
+  WorksReport w;
+  w.undated = sel.undated;
+  WorksAccumulator overall;
+  std::map<std::string, std::pair<std::string, WorksAccumulator>> by_customer;
+  for (const ActRecord* r : sel.acts) {
+    overall.Add(*r);
+    auto& [name, acc] = by_customer[UpperCopy(r->customer)];
+    if (acc.acts == 0) name = r->customer;
+    acc.Add(*r);
+  }
+  w.overall = overall.Take({});
+  for (auto& [key, entry] : by_customer) w.customers.push_back(entry.second.Take(entry.first));
+  return w;
+}
+
+std::string StateText(const ActRecord& r) {
+  std::string s;
+  if (r.state == ActState::kUndated) s = "Без даты"_w;
+  if (r.state == ActState::kUnmarked) s = "Нет отметки акта"_w;
+  std::string files;  // a broken folder lists its ThisAct.ini here
+  for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
+  if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;
+  return s;
+}
+
+}  // namespace kw

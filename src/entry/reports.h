@@ -1,0 +1,44 @@
+// The register in a period and the month's reports made from it: the crew
+// timesheet and the works done. Only dated act-orders inside the period
+// count; undated ones are counted apart.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "acts/register_records.h"
+
+namespace kw {
+
+// A period end typed as DD.MM.YYYY (or DD.MM.YY by the two-digit rule) as yyyymmdd.
+std::optional<int> PeriodDateKey(std::string_view text);
+// The calendar month holding the day yyyymmdd.
+Period MonthPeriod(int date_key);
+// yyyymmdd as DD.MM.YYYY.
+std::string DateKeyText(int date_key);
+
+// The register's lines: act-orders dated inside the period by date (then
+// folder), then every folder without a valid date or marker in folder order,
+// since no period can place them and they must not go unseen.
+std::vector<const ActRecord*> RegisterRows(const std::vector<const ActRecord*>& records,
+                                           const Period& period);
+
+// Upper-cased number, customer and well, what the register's text filter searches.
+std::string FilterKey(const ActRecord& record);
+// `needle` upper-cased (UpperCopy) and trimmed; an empty needle matches all.
+bool MatchesFilter(const std::string& filter_key, const std::string& needle);
+
+// One crew member per personnel number when given, else per trimmed name;
+// name and position as the latest act-order of the period has them.
+Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Period& period);
+
+// GIS works and charges by code (trimmed, letter case ignored; an unknown
+// code's "? " mark is part of it), per customer and overall.
+WorksReport MakeWorks(const std::vector<const ActRecord*>& records, const Period& period);
+
+// "Действует", "Без даты", "Нет отметки акта", "Не читается", with the unreadable files.
+std::string StateText(const ActRecord& record);
+
+}  // namespace kw

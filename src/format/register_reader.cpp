@@ -1,0 +1,264 @@
+#include "acts/register_reader.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "acts/act_content.h"
+#include "acts/act_folder.h"
+#include "entry/lists.h"
+#include "util/dates.h"
+#include "util/ini.h"
+#include "util/platform.h"
+#include "util/strings.h"
+
+namespace kw {
+
+namespace {
+
+constexpr std::string_view kCommon = "COMMON";
+// Deeper than any act number with "\" needs; keeps a folder link that points
+// back up from walking forever.
+constexpr int kMaxDepth = 24;
+
+// Positions in FilesRead.
+enum FileIndex {
+  kIni = 0,
+  kStageTime,               // SG1_1
+  kCrew0,                   // SG3_0 .. SG3_7
+  kGisCode = kCrew0 + 8,    // SG6_0
+  kGisTotal,                // SG6_5
+  kGisName,                 // SG6_6
+  kGisUnit,                 // SG6_7
+  kPvrCode,                 // SG7_0 .. SG7_3
+  kFileCount = kPvrCode + 4,
+};
+
+std::vector<std::string> MakeFileNames() {
+  std::vector<std::string> names{kActIni, TableFileName(kStages, 1)};
+  for (int c = 0; c < 8; ++c) names.push_back(TableFileName(kCrew, c));
+  for (int c : {0, 5, 6, 7}) names.push_back(TableFileName(kGis, c));
+  for (int c = 0; c < 4; ++c) names.push_back(TableFileName(kPvr, c));
+  return names;
+}
+
+// One table file's lines; rows beyond the file read as empty.
+struct Column {
+  std::vector<std::string> lines;
+  std::string Cell(int row) const {
+    return row < static_cast<int>(lines.size()) ? TrimCopy(lines[row]) : std::string();
+  }
+};
+
+double Number(const std::string& trimmed) { return TextToReal(trimmed, 0); }
+
+// Reads the folder; `stamps` (when given) gets each file's stamp, taken
+// before its reading so that a change in between shows at the next check.
+bool ReadFolder(const std::string& folder, const std::string& rel, ActRecord& r,
+                std::vector<FileStamp>* stamps) {
+  const auto& names = RegisterReader::FilesRead();
+  std::vector<Column> cols(kFileCount);
+  std::vector<bool> present(kFileCount, false), read(kFileCount, false);
+  std::optional<std::string> ini_text;
+  r = ActRecord();
+  r.folder = rel;
+  bool any = false;
+  if (stamps) stamps->assign(kFileCount, FileStamp());
+  for (int i = 0; i < kFileCount; ++i) {
+    const std::string path = folder + names[i];
+    if (stamps) {
+      (*stamps)[i] = StampOf(path);
+      if (!(*stamps)[i].exists) continue;
+    }
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) {
+      // Missing, or there but unreadable (a folder of that name, no access).
+      if (stamps ? (*stamps)[i].exists : FileExists(path)) {
+        present[i] = true;
+        r.unreadable.push_back(names[i]);
+        any = true;
+      }
+      continue;
+    }
+    present[i] = read[i] = true;
+    any = true;
+    if (i == kIni) ini_text = std::move(*bytes);
+    else cols[i].lines = SplitLines(*bytes);
+  }
+  if (!any) return false;
+
+  if (!ini_text) {
+    r.state = present[kIni] ? ActState::kBroken : ActState::kUnmarked;
+  } else {
+    const IniDocument doc(std::move(*ini_text));
+    auto text = [&](std::string_view key) { return doc.ReadString(kCommon, key, ""); };
+    r.number = doc.ReadString(kCommon, "NumAct", "???");
+    r.date = text("DateAct");
+    r.party = text("NumParty");
+    r.customer = text("NameZak");
+    r.well = text("NumSkv");
+    r.oilfield = NamePart(text("NameMesto"));
+    r.task = NamePart(text("NameTask"));
+    r.date_key = ActDateKey(r.date);
+    if (!doc.ReadBool(kCommon, "ItsAct", false)) r.state = ActState::kUnmarked;
+    else r.state = r.date_key ? ActState::kDated : ActState::kUndated;
+  }
+  if (!r.dated()) r.date_key = 0;
+
+  r.hours = Number(cols[kStageTime].Cell(8));  // "Всего часов"
+
+  const int crew_rows = TableFixedRows(kCrew);
+  for (int row = 1; row < crew_rows; ++row) {
+    CrewLine c;
+    c.name = cols[kCrew0 + 2].Cell(row);
+    if (c.name.empty()) continue;  // a row without a name has no crew member
+    c.position = cols[kCrew0].Cell(row);
+    c.number = cols[kCrew0 + 1].Cell(row);
+    c.well = Number(cols[kCrew0 + 3].Cell(row));
+    c.travel = Number(cols[kCrew0 + 4].Cell(row));
+    c.base = Number(cols[kCrew0 + 5].Cell(row));
+    c.night = Number(cols[kCrew0 + 6].Cell(row));
+    c.rk = Number(cols[kCrew0 + 7].Cell(row));
+    r.crew.push_back(std::move(c));
+  }
+
+  // The GIS and PVR tables have as many rows as their code column's file has
+  // lines, as loading gives them (at least the caption and one data row).
+  auto row_count = [&](int code_file) {
+    if (!read[code_file]) return kInitialVariableRows;
+    return std::max<int>(2, static_cast<int>(cols[code_file].lines.size()));
+  };
+  const int gis_rows = row_count(kGisCode);
+  for (int row = 1; row < gis_rows; ++row) {
+    GisLine g;
+    g.code = cols[kGisCode].Cell(row);
+    g.name = cols[kGisName].Cell(row);
+    g.unit = cols[kGisUnit].Cell(row);
+    const std::string total = cols[kGisTotal].Cell(row);
+    if (g.code.empty() && g.name.empty() && total.empty()) continue;
+    g.total = Number(total);
+    r.gis += g.total;
+    r.gis_rows.push_back(std::move(g));
+  }
+  const int pvr_rows = row_count(kPvrCode);
+  for (int row = 1; row < pvr_rows; ++row) {
+    PvrLine p;
+    p.code = cols[kPvrCode].Cell(row);
+    p.name = cols[kPvrCode + 2].Cell(row);
+    p.unit = cols[kPvrCode + 3].Cell(row);
+    const std::string quantity = cols[kPvrCode + 1].Cell(row);
+    if (p.code.empty() && p.name.empty() && quantity.empty()) continue;
+    p.numeric = IsNumber(quantity);
+    p.quantity = p.numeric ? Number(quantity) : 0;
+    r.charges += p.quantity;
+    r.pvr_rows.push_back(std::move(p));
+  }
+  return true;
+}
+
+bool StampsUnchanged(const std::vector<FileStamp>& then, const std::string& folder) {
+  const auto& names = RegisterReader::FilesRead();
+  for (std::size_t i = 0; i < then.size(); ++i) {
+    if (then[i].recent) return false;
+    if (!SameStamp(then[i], StampOf(folder + names[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ActDateKey(const std::string& date) {
+  // Valid as the act date field takes it; then its day, month and year by
+  // the strict reader (two-digit years as the date routines read them).
+  const std::string text = NormalizeDateCopy(date);
+  if (!IsDate(text)) return 0;
+  const DateParts d = SplitDate(std::string_view(text).substr(0, text.size() >= 10 ? 10 : 8));
+  if (!d.ok || d.year > 9999) return 0;
+  return d.year * 10000 + d.month * 100 + d.day;
+}
+
+bool ReadActRecord(const std::string& folder, const std::string& rel, ActRecord& record) {
+  return ReadFolder(NormalizeDirPathCopy(folder), rel, record, nullptr);
+}
+
+const std::vector<std::string>& RegisterReader::FilesRead() {
+  static const std::vector<std::string> names = MakeFileNames();
+  return names;
+}
+
+struct RegisterReader::Folder {
+  std::string path;
+  FileStamp stamp;
+  std::vector<std::string> children;
+  std::vector<FileStamp> files;
+  bool is_act = false;
+  ActRecord record;
+  unsigned seen = 0;
+};
+
+RegisterReader::RegisterReader(std::string acts_folder)
+    : acts_folder_(NormalizeDirPathCopy(acts_folder)) {}
+
+RegisterReader::~RegisterReader() = default;
+
+std::string RegisterReader::PathOf(const ActRecord& record) const {
+  std::string path = acts_folder_ + record.folder;
+  std::replace(path.begin(), path.end(), '/', kDirSep);
+  return path + kDirSep;
+}
+
+bool RegisterReader::Refresh() {
+  ++generation_;
+  folders_read_ = 0;
+  records_.clear();
+  bool changed = false;
+  const FileStamp top = StampOf(acts_folder_);
+  auto& root = cache_[""];
+  if (!root) {
+    root = std::make_unique<Folder>();
+    changed = true;
+  }
+  root->seen = generation_;
+  if (root->stamp.recent || !SameStamp(root->stamp, top)) {
+    root->stamp = top;
+    root->children = top.exists ? ListSubfolders(acts_folder_) : std::vector<std::string>();
+  }
+  for (const std::string& name : std::vector<std::string>(root->children))
+    Walk(acts_folder_ + name + kDirSep, name, 1, changed);
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second->seen != generation_) {
+      it = cache_.erase(it);
+      changed = true;
+    } else {
+      ++it;
+    }
+  }
+  return changed;
+}
+
+void RegisterReader::Walk(const std::string& path, const std::string& rel, int depth,
+                          bool& changed) {
+  auto& slot = cache_[rel];
+  if (!slot) slot = std::make_unique<Folder>();
+  Folder& f = *slot;
+  f.seen = generation_;
+  f.path = path;
+  const FileStamp stamp = StampOf(path);
+  // A folder's own time changes whenever an entry is added, removed or
+  // renamed (every save renames); a file written in place changes only its own.
+  const bool folder_same = !f.stamp.recent && SameStamp(f.stamp, stamp) && f.stamp.exists;
+  if (!folder_same || !StampsUnchanged(f.files, path) || f.files.empty()) {
+    f.is_act = ReadFolder(path, rel, f.record, &f.files);
+    ++folders_read_;
+    changed = true;
+  }
+  if (!folder_same) {
+    f.stamp = stamp;
+    f.children = depth < kMaxDepth ? ListSubfolders(path) : std::vector<std::string>();
+  }
+  if (f.is_act) records_.push_back(&f.record);
+  for (const std::string& name : f.children) {
+    Walk(path + name + kDirSep, rel + "/" + name, depth + 1, changed);
+  }
+}
+
+}  // namespace kw

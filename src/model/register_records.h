@@ -1,0 +1,96 @@
+// What the register and the month's reports know of each act folder, and the
+// report values made from it. Text is Windows-1251; figures are unrounded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kw {
+
+// How far a folder under Acts is an act-order.
+enum class ActState {
+  kDated,     // act marker and a valid act date
+  kUndated,   // act marker, no valid act date
+  kUnmarked,  // act files or ThisAct.ini, but no act marker
+  kBroken,    // ThisAct.ini is there but cannot be read
+};
+
+struct CrewLine {
+  std::string position, number, name;  // trimmed
+  double well = 0, travel = 0, base = 0, night = 0, rk = 0;
+};
+
+struct GisLine {
+  std::string code, name, unit;  // trimmed
+  double total = 0;              // "Всего"
+};
+
+struct PvrLine {
+  std::string code, name, unit;  // trimmed
+  double quantity = 0;           // 0 unless the quantity is a number
+  bool numeric = false;
+};
+
+// One act folder as the register reads it.
+struct ActRecord {
+  std::string folder;  // relative to Acts, "/" between levels
+  ActState state = ActState::kUnmarked;
+  std::string number, date, party, customer, well, oilfield, task;  // date as stored
+  int date_key = 0;  // yyyymmdd of the act date, 0 when undated
+  double hours = 0;  // the stages table's total hours
+  double gis = 0;    // sum of "Всего"
+  double charges = 0;  // sum of the numeric quantities
+  std::vector<CrewLine> crew;  // named crew rows only
+  std::vector<GisLine> gis_rows;
+  std::vector<PvrLine> pvr_rows;
+  std::vector<std::string> unreadable;  // act files that exist but could not be read
+
+  bool marked() const { return state == ActState::kDated || state == ActState::kUndated; }
+  bool dated() const { return state == ActState::kDated; }
+};
+
+// A period of act dates, both ends included, as yyyymmdd.
+struct Period {
+  int from = 0;
+  int to = 99999999;
+  bool Contains(int date_key) const { return date_key >= from && date_key <= to; }
+};
+
+struct PersonHours {
+  std::string number, name, position;
+  int acts = 0;
+  double well = 0, travel = 0, base = 0, night = 0, rk = 0;
+};
+
+struct Timesheet {
+  std::vector<PersonHours> people;
+  PersonHours total;  // acts: act-orders of the period
+  int undated = 0;
+};
+
+struct GisWork {
+  std::string code, name, unit;
+  int rows = 0;
+  double total = 0;
+};
+
+struct PvrWork {
+  std::string code, name, unit;
+  int rows = 0;
+  double quantity = 0;
+};
+
+struct WorksSummary {
+  std::string customer;  // empty for the overall summary
+  int acts = 0;
+  std::vector<GisWork> gis;
+  std::vector<PvrWork> pvr;
+};
+
+struct WorksReport {
+  WorksSummary overall;
+  std::vector<WorksSummary> customers;  // sorted by customer
+  int undated = 0;
+};
+
+}  // namespace kw
