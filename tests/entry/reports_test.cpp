@@ -1,0 +1,192 @@
+// The month's reports over the hand-made register, totals worked out by hand
+// from its files (tests/data/register).
+#include <gtest/gtest.h>
+
+#include "acts/register_reader.h"
+#include "entry/reports.h"
+#include "output/report_pages.h"
+#include "support/register_data.h"
+#include "support/temp_dir.h"
+#include "util/strings.h"
+
+namespace kw::test {
+namespace {
+
+class ReportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reader.Refresh(); }
+  Period December() { return MonthPeriod(20151201); }
+  RegisterReader reader{RegisterDataFolder() + Sep("Acts/")};
+};
+
+void ExpectPerson(const PersonHours& p, const char* number, const char* name, const char* position,
+                  int acts, double well, double travel, double base, double night, double rk) {
+  SCOPED_TRACE(name);
+  EXPECT_EQ(p.number, number);
+  EXPECT_EQ(p.name, W(name));
+  EXPECT_EQ(p.position, W(position));
+  EXPECT_EQ(p.acts, acts);
+  EXPECT_NEAR(p.well, well, 1e-9);
+  EXPECT_NEAR(p.travel, travel, 1e-9);
+  EXPECT_NEAR(p.base, base, 1e-9);
+  EXPECT_NEAR(p.night, night, 1e-9);
+  EXPECT_NEAR(p.rk, rk, 1e-9);
+}
+
+TEST_F(ReportsTest, DecemberTimesheet) {
+  // December 2015 holds A1 (01.12.2015), D1 (15.12.2015) and A2 (31.12.15);
+  // A0 is November, 2016\1 is 01.01.1916; B1 and B2 have no valid date; C1,
+  // C2 and E1 are no act-orders.
+  const Timesheet t = MakeTimesheet(reader.records(), December());
+  EXPECT_EQ(t.total.acts, 3);
+  EXPECT_EQ(t.undated, 2);
+  ASSERT_EQ(t.people.size(), 4u);
+  // 1001 in A1 (4, 3.5, 2.5, 0, 1.8), D1 (unreadable 0, 1, "1,5" = 0, 0.5, 0)
+  // and A2 (6, 1, 1, 2, 1.8); named as A2, the latest, spells it.
+  ExpectPerson(t.people[0], "1001", "Иванов Иван", "Начальник", 3, 10, 5.5, 3.5, 2.5, 3.6);
+  // No personnel number: the name; A1 (4, 3.5, 2.5, 0, 1.8) and A2 (6, 1, 1, 2, 0).
+  ExpectPerson(t.people[1], "", "Петров П.П.", "Геофизик", 2, 10, 4.5, 3.5, 2, 1.8);
+  // The same name with a personnel number is someone else.
+  ExpectPerson(t.people[2], "1003", "Петров П.П.", "Рабочий", 1, 2, 0, 0, 0, 0);
+  // 1002 in A1 (blanks around the name; 4, 3.5, 2.5, 0, 0) and twice in A2
+  // (1, 1, 1, 1, 1 each): two act-orders, both of A2's rows summed.
+  ExpectPerson(t.people[3], "1002", "Сидоров С.С.", "Каротажник", 2, 6, 5.5, 4.5, 2, 2);
+  EXPECT_NEAR(t.total.well, 28, 1e-9);
+  EXPECT_NEAR(t.total.travel, 15.5, 1e-9);
+  EXPECT_NEAR(t.total.base, 11.5, 1e-9);
+  EXPECT_NEAR(t.total.night, 6.5, 1e-9);
+  EXPECT_NEAR(t.total.rk, 7.4, 1e-9);
+}
+
+TEST_F(ReportsTest, TwoDigitYearsAroundTheTurn) {
+  // "01.01.16" is 1916: January 2016 is empty, January 1916 holds it.
+  const Timesheet jan2016 = MakeTimesheet(reader.records(), MonthPeriod(20160101));
+  EXPECT_TRUE(jan2016.people.empty());
+  EXPECT_EQ(jan2016.total.acts, 0);
+  EXPECT_EQ(jan2016.undated, 2);
+  const Timesheet jan1916 = MakeTimesheet(reader.records(), MonthPeriod(19160101));
+  ASSERT_EQ(jan1916.people.size(), 1u);
+  EXPECT_DOUBLE_EQ(jan1916.people[0].well, 100);
+  // "31.12.15" is the last day of 2015: in a period ending that day, not after it.
+  Period last_day{20151231, 20151231};
+  EXPECT_EQ(MakeTimesheet(reader.records(), last_day).total.acts, 1);
+  Period after{20160101, 20161231};
+  EXPECT_EQ(MakeTimesheet(reader.records(), after).total.acts, 0);
+}
+
+void ExpectGis(const GisWork& g, const char* code, const char* name, int rows, double total) {
+  SCOPED_TRACE(code);
+  EXPECT_EQ(g.code, code);
+  EXPECT_EQ(g.name, W(name));
+  EXPECT_EQ(g.rows, rows);
+  EXPECT_NEAR(g.total, total, 1e-9);
+}
+
+void ExpectPvr(const PvrWork& p, const char* code, int rows, double quantity) {
+  SCOPED_TRACE(code);
+  EXPECT_EQ(p.code, code);
+  EXPECT_EQ(p.rows, rows);
+  EXPECT_NEAR(p.quantity, quantity, 1e-9);
+}
+
+TEST_F(ReportsTest, DecemberWorks) {
+  const WorksReport w = MakeWorks(reader.records(), December());
+  EXPECT_EQ(w.undated, 2);
+  EXPECT_EQ(w.overall.acts, 3);
+  // GIS: "A12" 150 and "a12" 50 (A1) and "A12 " 100 (A2) are one code; "? B7"
+  // (A1, 20) and "? b7" (A2, 5) another, the mark part of it; D1's C3 has
+  // binary bytes for its total.
+  ASSERT_EQ(w.overall.gis.size(), 3u);
+  ExpectGis(w.overall.gis[0], "? B7", "", 2, 25);
+  ExpectGis(w.overall.gis[1], "A12", "Гамма каротаж", 3, 300);
+  ExpectGis(w.overall.gis[2], "C3", "Акустика", 1, 0);
+  EXPECT_EQ(w.overall.gis[1].unit, W("м"));
+  // Charges: P1 10 and "abc" (a row, no quantity) in A1, p1 4 in A2; "? x9" 2.5.
+  ASSERT_EQ(w.overall.pvr.size(), 2u);
+  ExpectPvr(w.overall.pvr[0], "? x9", 1, 2.5);
+  ExpectPvr(w.overall.pvr[1], "P1", 3, 14);
+  EXPECT_EQ(w.overall.pvr[1].name, W("ПКС-80"));
+
+  // Per customer: "тнг " (D1) is "ТНГ" (A1) trimmed and in other letter case.
+  ASSERT_EQ(w.customers.size(), 2u);
+  const WorksSummary& rosneft = w.customers[0];
+  EXPECT_EQ(rosneft.customer, W("Роснефть"));
+  EXPECT_EQ(rosneft.acts, 1);
+  ASSERT_EQ(rosneft.gis.size(), 2u);
+  ExpectGis(rosneft.gis[0], "? b7", "", 1, 5);
+  ExpectGis(rosneft.gis[1], "A12", "Гамма каротаж", 1, 100);
+  ASSERT_EQ(rosneft.pvr.size(), 1u);
+  ExpectPvr(rosneft.pvr[0], "p1", 1, 4);
+  const WorksSummary& tng = w.customers[1];
+  EXPECT_EQ(tng.customer, W("ТНГ"));
+  EXPECT_EQ(tng.acts, 2);
+  ASSERT_EQ(tng.gis.size(), 3u);
+  ExpectGis(tng.gis[0], "? B7", "", 1, 20);
+  ExpectGis(tng.gis[1], "A12", "Гамма каротаж", 2, 200);
+  ExpectGis(tng.gis[2], "C3", "Акустика", 1, 0);
+  ASSERT_EQ(tng.pvr.size(), 2u);
+  ExpectPvr(tng.pvr[0], "? x9", 1, 2.5);
+  ExpectPvr(tng.pvr[1], "P1", 2, 10);
+}
+
+TEST_F(ReportsTest, RegisterRowsPutThePeriodInDateOrderAndKeepTheUnplaced) {
+  std::vector<std::string> folders;
+  for (const ActRecord* r : RegisterRows(reader.records(), December())) folders.push_back(r->folder);
+  EXPECT_EQ(folders, (std::vector<std::string>{"A1", "D1", "A2", "B1", "B2", "C1", "C2", "E1"}));
+  folders.clear();
+  for (const ActRecord* r : RegisterRows(reader.records(), Period{})) folders.push_back(r->folder);
+  EXPECT_EQ(folders, (std::vector<std::string>{"2016/1", "A0", "A1", "D1", "A2", "B1", "B2", "C1",
+                                               "C2", "E1"}));
+}
+
+TEST(Reports, PeriodDatesAndFilter) {
+  EXPECT_EQ(PeriodDateKey("01.12.2015"), 20151201);
+  EXPECT_EQ(PeriodDateKey("31.12.15"), 20151231);
+  EXPECT_EQ(PeriodDateKey("31.11.2015"), std::nullopt);
+  EXPECT_EQ(PeriodDateKey("2015-12-01"), std::nullopt);
+  EXPECT_EQ(PeriodDateKey("01.12.2015 08:00"), std::nullopt);
+  EXPECT_EQ(MonthPeriod(20240215).to, 20240229);
+  EXPECT_EQ(MonthPeriod(20230215).to, 20230228);
+  EXPECT_EQ(DateKeyText(20151201), "01.12.2015");
+
+  ActRecord r;
+  r.number = "A-17";
+  r.customer = W("Роснефть");
+  r.well = "1234";
+  const std::string key = FilterKey(r);
+  for (const char* hit : {"", "a-1", "РОСН", "роснефть", "234"})
+    EXPECT_TRUE(MatchesFilter(key, UpperCopy(W(hit)))) << hit;
+  for (const char* miss : {"ТНГ", "A-18", "17 Р"}) EXPECT_FALSE(MatchesFilter(key, UpperCopy(W(miss)))) << miss;
+}
+
+TEST_F(ReportsTest, TextAlignsColumnsAndEndsWithTheTotal) {
+  const std::vector<std::string> lines = TimesheetText(MakeTimesheet(reader.records(), December()),
+                                                       December());
+  ASSERT_GE(lines.size(), 10u);
+  EXPECT_EQ(lines[0], W("Табель списочного состава с 01.12.2015 по 31.12.2015"));
+  // Header, rule, four people, rule, total: every figure ends in one column.
+  const std::size_t end = lines[2].size();
+  for (std::size_t i = 4; i <= 7; ++i) EXPECT_EQ(lines[i].size(), end) << lines[i];
+  EXPECT_EQ(lines[9].size(), end);
+  EXPECT_EQ(lines[9].substr(0, 5), W("Итого"));
+  EXPECT_NE(lines[9].find("28.00"), std::string::npos);
+  EXPECT_EQ(lines[9].substr(end - 4), "7.40");
+  EXPECT_EQ(lines.back(), W("Без даты (не учтены): 2"));
+}
+
+TEST_F(ReportsTest, CsvUsesSemicolonsDecimalCommasAndQuotes) {
+  const std::vector<std::string> csv = TimesheetCsv(MakeTimesheet(reader.records(), December()),
+                                                    December());
+  EXPECT_EQ(csv[1], W("Таб.N;Ф.И.О.;Должность;Актов;на Скв.;Проезд;База;Ночные;РК(1.8)"));
+  EXPECT_EQ(csv[2], W("1001;Иванов Иван;Начальник;3;10,00;5,50;3,50;2,50;3,60"));
+  EXPECT_EQ(csv[6], W("Итого;человек: 4;;3;28,00;15,50;11,50;6,50;7,40"));
+
+  ReportTable t;
+  t.headers = {"a", "b"};
+  t.numeric = {false, true};
+  t.rows = {{"x;y", "1.50"}, {"say \"hi\"", "-2.00"}};
+  EXPECT_EQ(CsvLines(t), (std::vector<std::string>{"a;b", "\"x;y\";1,50", "\"say \"\"hi\"\"\";-2,00"}));
+}
+
+}  // namespace
+}  // namespace kw::test

@@ -1,0 +1,173 @@
+// Reading the register: every folder under Acts, read-only and tolerant, and
+// read again only where something changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "acts/register_reader.h"
+#include "support/register_data.h"
+#include "support/temp_dir.h"
+#include "util/files.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const ActRecord* Find(const RegisterReader& reader, const std::string& folder) {
+  for (const ActRecord* r : reader.records())
+    if (r->folder == folder) return r;
+  return nullptr;
+}
+
+std::vector<std::string> Folders(const RegisterReader& reader) {
+  std::vector<std::string> out;
+  for (const ActRecord* r : reader.records()) out.push_back(r->folder);
+  return out;
+}
+
+// Every entry with its size and time, to show that reading wrote nothing.
+std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(const fs::path& p) {
+  std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> out;
+  for (auto& e : fs::recursive_directory_iterator(p))
+    out[Utf8Name(e.path())] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};
+  return out;
+}
+
+TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
+  TempDir dir;
+  CopyRegisterData(dir.path("Acts"));
+  const auto before = Snapshot(FsPath(dir.path("Acts")));
+  RegisterReader reader(dir.path("Acts"));
+  EXPECT_TRUE(reader.Refresh());
+
+  // Folders without act files ("2016" above its act-order, "Z") are no lines.
+  EXPECT_EQ(Folders(reader), (std::vector<std::string>{"2016/1", "A0", "A1", "A2", "B1", "B2",
+                                                       "C1", "C2", "D1", "E1"}));
+  struct Case {
+    const char* folder;
+    ActState state;
+    int date_key;
+  };
+  for (const Case& c : {Case{"2016/1", ActState::kDated, 19160101},  // 16 is 1916
+                        Case{"A2", ActState::kDated, 20151231},      // 15 is 2015
+                        Case{"A1", ActState::kDated, 20151201},
+                        Case{"B1", ActState::kUndated, 0},
+                        Case{"B2", ActState::kUndated, 0},  // 32.12.2015
+                        Case{"C1", ActState::kUnmarked, 0},  // ItsAct=0, though dated
+                        Case{"C2", ActState::kUnmarked, 0},  // no ThisAct.ini
+                        Case{"D1", ActState::kDated, 20151215},
+                        Case{"E1", ActState::kBroken, 0}}) {
+    const ActRecord* r = Find(reader, c.folder);
+    ASSERT_NE(r, nullptr) << c.folder;
+    EXPECT_EQ(r->state, c.state) << c.folder;
+    EXPECT_EQ(r->date_key, c.date_key) << c.folder;
+  }
+
+  const ActRecord& a1 = *Find(reader, "A1");
+  EXPECT_EQ(a1.number, "A-1");
+  EXPECT_EQ(a1.date, "01.12.2015");
+  EXPECT_EQ(a1.party, "7");
+  EXPECT_EQ(a1.customer, W("ТНГ"));
+  EXPECT_EQ(a1.well, "1234");
+  EXPECT_EQ(a1.oilfield, W("Южное"));  // the name of a numbered entry
+  EXPECT_EQ(a1.task, W("Каротаж"));
+  EXPECT_DOUBLE_EQ(a1.hours, 10);
+  EXPECT_DOUBLE_EQ(a1.gis, 220);        // 150 + 50 + 20
+  EXPECT_DOUBLE_EQ(a1.charges, 12.5);   // 10 + 2.5; "abc" is no quantity
+  ASSERT_EQ(a1.crew.size(), 3u);        // the row with hours but no name is no one
+  EXPECT_EQ(a1.crew[2].name, W("Сидоров С.С."));
+  EXPECT_EQ(a1.crew[2].position, W("Каротажник-перфор."));
+  ASSERT_EQ(a1.gis_rows.size(), 3u);    // the blank row is dropped
+  EXPECT_EQ(a1.gis_rows[2].code, "? B7");
+  ASSERT_EQ(a1.pvr_rows.size(), 3u);
+  EXPECT_FALSE(a1.pvr_rows[1].numeric);
+
+  const ActRecord& d1 = *Find(reader, "D1");
+  EXPECT_EQ(d1.unreadable, std::vector<std::string>{"SG3_3.txt"});
+  ASSERT_EQ(d1.crew.size(), 1u);
+  EXPECT_DOUBLE_EQ(d1.crew[0].well, 0);    // its file could not be read
+  EXPECT_DOUBLE_EQ(d1.crew[0].base, 0);    // "1,5" is no number
+  EXPECT_DOUBLE_EQ(d1.crew[0].night, 0.5);
+  EXPECT_DOUBLE_EQ(d1.gis, 0);             // binary bytes are no figure
+  EXPECT_EQ(d1.customer, W("тнг"));
+
+  EXPECT_EQ(Find(reader, "E1")->unreadable, std::vector<std::string>{"ThisAct.ini"});
+  EXPECT_EQ(Find(reader, "C1")->number, "C-1");
+
+  EXPECT_EQ(reader.PathOf(a1), dir.path("Acts/A1/"));
+  EXPECT_EQ(reader.PathOf(*Find(reader, "2016/1")), dir.path("Acts/2016/1/"));
+  EXPECT_EQ(Snapshot(FsPath(dir.path("Acts"))), before) << "reading must write nothing";
+}
+
+TEST(RegisterReader, ReadsAgainOnlyWhatChanged) {
+  TempDir dir;
+  CopyRegisterData(dir.path("Acts"));
+  RegisterReader reader(dir.path("Acts"));
+  ASSERT_TRUE(reader.Refresh());
+  // Ten act folders, "2016", "Z", and two folders named as act files.
+  EXPECT_EQ(reader.folders_read(), 14);
+  EXPECT_FALSE(reader.Refresh());
+  EXPECT_EQ(reader.folders_read(), 0);
+
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(30);
+  // A file written in place: same folder time, new size and time.
+  const std::string hours = dir.path("Acts/A1/SG1_1.txt");
+  std::string text = ReadAll(hours);
+  text.replace(text.find("10\r\n"), 4, "12.5\r\n");
+  WriteAll(hours, text);
+  fs::last_write_time(FsPath(hours), old);
+  // A new act folder nested two levels deep.
+  fs::create_directories(FsPath(dir.path("Acts/N/2")));
+  WriteAll(dir.path("Acts/N/2/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\nDateAct=02.12.2015\r\n");
+  for (const char* p : {"Acts/N/2/ThisAct.ini", "Acts/N/2", "Acts/N", "Acts"})
+    fs::last_write_time(FsPath(dir.path(p)), old);
+  // A folder removed.
+  fs::remove_all(FsPath(dir.path("Acts/B2")));
+  fs::last_write_time(FsPath(dir.path("Acts")), old + std::chrono::seconds(1));
+
+  EXPECT_TRUE(reader.Refresh());
+  EXPECT_EQ(reader.folders_read(), 3);  // A1, N and N/2
+  EXPECT_DOUBLE_EQ(Find(reader, "A1")->hours, 12.5);
+  ASSERT_NE(Find(reader, "N/2"), nullptr);
+  EXPECT_EQ(Find(reader, "N/2")->date_key, 20151202);
+  EXPECT_EQ(Find(reader, "B2"), nullptr);
+  EXPECT_FALSE(reader.Refresh());
+}
+
+TEST(RegisterReader, JustChangedFilesAreReadAgainUntilTheyAreOldEnough) {
+  // A change within the file system's time step could keep the old time.
+  TempDir dir;
+  CopyRegisterData(dir.path("Acts"), std::chrono::seconds(0));
+  RegisterReader reader(dir.path("Acts"));
+  reader.Refresh();
+  reader.Refresh();
+  EXPECT_EQ(reader.folders_read(), 14);
+}
+
+TEST(RegisterReader, MissingOrEmptyActsFolderGivesAnEmptyRegister) {
+  TempDir dir;
+  RegisterReader missing(dir.path("NoActs"));
+  missing.Refresh();
+  EXPECT_TRUE(missing.records().empty());
+  RegisterReader empty(dir.path());
+  empty.Refresh();
+  EXPECT_TRUE(empty.records().empty());
+}
+
+TEST(RegisterReader, ActDateKeyFollowsTheDateRoutines) {
+  struct Case {
+    const char* text;
+    int key;
+  };
+  for (const Case& c : {Case{"05.03.2024", 20240305}, Case{"05/03/2024", 20240305},
+                        Case{" 31.12.15 ", 20151231}, Case{"01.01.16", 19160101},
+                        Case{"01.02.2024 08:30", 20240201}, Case{"5.3.2024", 0},
+                        Case{"29.02.2023", 0}, Case{"29.02.2000", 20000229}, Case{"", 0},
+                        Case{"01.02.202", 0}, Case{"01.01.1582", 0}})
+    EXPECT_EQ(ActDateKey(c.text), c.key) << c.text;
+}
+
+}  // namespace
+}  // namespace kw::test
