@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "cli/json.h"
+#include "cli/reports_cli.h"
 #include "format/list_files.h"
 #include "format/settings_file.h"
 #include "session/session.h"
@@ -24,7 +26,11 @@ const char* const kUsageText =
     "       actorder [--program-folder DIR] show [--json] ACTDIR\n"
     "       actorder [--program-folder DIR] copy ACTDIR NUMBER\n"
     "       actorder [--program-folder DIR] export ACTDIR DRIVE NUMBER\n"
-    "       actorder [--program-folder DIR] delete ACTDIR\n";
+    "       actorder [--program-folder DIR] delete ACTDIR\n"
+    "       actorder [--program-folder DIR] register [--from DD.MM.YYYY] [--to DD.MM.YYYY] "
+    "[--json|--csv]\n"
+    "       actorder [--program-folder DIR] timesheet|works --from DD.MM.YYYY --to DD.MM.YYYY "
+    "[--json|--csv]\n";
 
 // Messages go to the terminal one per line; questions are never asked by
 // the commands offered here, so they answer Cancel.
@@ -45,30 +51,6 @@ class TerminalDialogs : public CancellingDialogs {
   }
   std::ostream& out_;
 };
-
-std::string JsonString(const std::string& cp1251) {
-  std::string s = Cp1251ToUtf8(cp1251);
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          static const char* hex = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 struct ChoiceView {
   const char* name;
@@ -177,6 +159,7 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
   if (args.empty()) return Usage(err);
   const std::string command = args[0];
   args.erase(args.begin());
+  if (IsReportCommand(command)) return ReportCommand(command, args, program_folder, out, err);
 
   bool compact = false;
   bool json = false;

@@ -72,7 +72,7 @@ bool ReadFolder(const std::string& folder, const std::string& rel, ActRecord& r,
     auto bytes = ReadFileBytes(path);
     if (!bytes) {
       // Missing, or there but unreadable (a folder of that name, no access).
-      if (stamps ? (*stamps)[i].exists : FileExists(path)) {
+      if (stamps ? (*stamps)[i].exists : StampOf(path).exists) {
         present[i] = true;
         r.unreadable.push_back(names[i]);
         any = true;

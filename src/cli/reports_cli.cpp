@@ -1,0 +1,147 @@
+#include "cli/reports_cli.h"
+
+#include <optional>
+
+#include "acts/register_reader.h"
+#include "cli/json.h"
+#include "entry/reports.h"
+#include "output/report_pages.h"
+#include "util/cp1251.h"
+#include "util/platform.h"
+
+namespace kw {
+
+namespace {
+
+enum class Format { kText, kJson, kCsv };
+
+struct Options {
+  std::optional<int> from, to;
+  Format format = Format::kText;
+};
+
+// The spreadsheet learns the encoding from the byte order mark.
+constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
+
+void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) out << Cp1251ToUtf8(l) << '\n';
+}
+
+void PrintCsv(std::ostream& out, const std::vector<std::string>& lines) {
+  out << kUtf8Bom;
+  PrintLines(out, lines);
+}
+
+void RegisterJson(std::ostream& out, const std::vector<const ActRecord*>& rows) {
+  out << "[";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ActRecord& r = *rows[i];
+    out << (i ? ",\n  " : "\n  ") << "{\"folder\": " << JsonString(r.folder)
+        << ", \"number\": " << JsonString(r.number) << ", \"date\": " << JsonString(r.date)
+        << ", \"party\": " << JsonString(r.party) << ", \"customer\": " << JsonString(r.customer)
+        << ", \"well\": " << JsonString(r.well) << ", \"oilfield\": " << JsonString(r.oilfield)
+        << ", \"task\": " << JsonString(r.task) << ", \"hours\": " << JsonNumber(r.hours)
+        << ", \"gis\": " << JsonNumber(r.gis) << ", \"charges\": " << JsonNumber(r.charges)
+        << ", \"valid\": " << (r.dated() ? "true" : "false") << "}";
+  }
+  out << (rows.empty() ? "]\n" : "\n]\n");
+}
+
+void TimesheetJson(std::ostream& out, const Timesheet& t) {
+  out << "{\"people\": [";
+  for (std::size_t i = 0; i < t.people.size(); ++i) {
+    const PersonHours& p = t.people[i];
+    out << (i ? ",\n  " : "\n  ") << "{\"number\": " << JsonString(p.number)
+        << ", \"name\": " << JsonString(p.name) << ", \"position\": " << JsonString(p.position)
+        << ", \"acts\": " << p.acts << ", \"well\": " << JsonNumber(p.well)
+        << ", \"travel\": " << JsonNumber(p.travel) << ", \"base\": " << JsonNumber(p.base)
+        << ", \"night\": " << JsonNumber(p.night) << ", \"rk\": " << JsonNumber(p.rk) << "}";
+  }
+  out << (t.people.empty() ? "" : "\n") << "], \"undated\": " << t.undated << "}\n";
+}
+
+void WorksJson(std::ostream& out, const WorksReport& w) {
+  out << "{\"gis\": [";
+  for (std::size_t i = 0; i < w.overall.gis.size(); ++i) {
+    const GisWork& g = w.overall.gis[i];
+    out << (i ? ",\n  " : "\n  ") << "{\"code\": " << JsonString(g.code)
+        << ", \"name\": " << JsonString(g.name) << ", \"unit\": " << JsonString(g.unit)
+        << ", \"rows\": " << g.rows << ", \"total\": " << JsonNumber(g.total) << "}";
+  }
+  out << (w.overall.gis.empty() ? "" : "\n") << "], \"pvr\": [";
+  for (std::size_t i = 0; i < w.overall.pvr.size(); ++i) {
+    const PvrWork& p = w.overall.pvr[i];
+    out << (i ? ",\n  " : "\n  ") << "{\"code\": " << JsonString(p.code)
+        << ", \"name\": " << JsonString(p.name) << ", \"unit\": " << JsonString(p.unit)
+        << ", \"rows\": " << p.rows << ", \"quantity\": " << JsonNumber(p.quantity) << "}";
+  }
+  out << (w.overall.pvr.empty() ? "" : "\n") << "], \"undated\": " << w.undated << "}\n";
+}
+
+int Usage(std::ostream& err, const std::string& why) {
+  err << "actorder: " << why << '\n'
+      << "usage: actorder [--program-folder DIR] register [--from DD.MM.YYYY] [--to DD.MM.YYYY] "
+         "[--json|--csv]\n"
+         "       actorder [--program-folder DIR] timesheet --from DD.MM.YYYY --to DD.MM.YYYY "
+         "[--json|--csv]\n"
+         "       actorder [--program-folder DIR] works --from DD.MM.YYYY --to DD.MM.YYYY "
+         "[--json|--csv]\n";
+  return 2;
+}
+
+}  // namespace
+
+bool IsReportCommand(const std::string& command) {
+  return command == "register" || command == "timesheet" || command == "works";
+}
+
+int ReportCommand(const std::string& command, const std::vector<std::string>& args,
+                  const std::string& program_folder, std::ostream& out, std::ostream& err) {
+  Options o;
+  bool format_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--json" || a == "--csv") {
+      if (format_given) return Usage(err, "give one of --json and --csv");
+      format_given = true;
+      o.format = a == "--json" ? Format::kJson : Format::kCsv;
+    } else if (a == "--from" || a == "--to") {
+      if (i + 1 >= args.size()) return Usage(err, a + " needs a date");
+      const std::string& text = args[++i];
+      const auto key = PeriodDateKey(text);
+      if (!key) return Usage(err, "not a date: " + text);
+      (a == "--from" ? o.from : o.to) = key;
+    } else {
+      return Usage(err, "unknown argument " + a);
+    }
+  }
+  if (command != "register" && (!o.from || !o.to))
+    return Usage(err, command + " needs --from and --to");
+  Period period;
+  if (o.from) period.from = *o.from;
+  if (o.to) period.to = *o.to;
+  if (period.from > period.to) return Usage(err, "--from is after --to");
+
+  RegisterReader reader(program_folder + "Acts" + kDirSep);
+  reader.Refresh();
+
+  if (command == "register") {
+    const auto rows = RegisterRows(reader.records(), period);
+    if (o.format == Format::kJson) RegisterJson(out, rows);
+    else if (o.format == Format::kCsv) PrintCsv(out, RegisterCsv(rows));
+    else PrintLines(out, RegisterText(rows));
+  } else if (command == "timesheet") {
+    const Timesheet t = MakeTimesheet(reader.records(), period);
+    if (o.format == Format::kJson) TimesheetJson(out, t);
+    else if (o.format == Format::kCsv) PrintCsv(out, TimesheetCsv(t, period));
+    else PrintLines(out, TimesheetText(t, period));
+  } else {
+    const WorksReport w = MakeWorks(reader.records(), period);
+    if (o.format == Format::kJson) WorksJson(out, w);
+    else if (o.format == Format::kCsv) PrintCsv(out, WorksCsv(w, period));
+    else PrintLines(out, WorksText(w, period));
+  }
+  return 0;
+}
+
+}  // namespace kw

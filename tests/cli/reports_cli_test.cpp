@@ -1,0 +1,143 @@
+// actorder register, timesheet and works over the hand-made register.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/run_actorder.h"
+#include "support/register_data.h"
+#include "support/temp_dir.h"
+
+namespace kw::test {
+namespace {
+
+RunResult Report(std::vector<std::string> args, const std::string& folder = RegisterDataFolder()) {
+  args.insert(args.begin(), {"--program-folder", folder});
+  return Actorder(args);
+}
+
+const std::vector<std::string> kDecember = {"--from", "01.12.2015", "--to", "31.12.15"};
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(ReportsCli, TimesheetJson) {
+  const RunResult r = Report(With({"timesheet", "--json"}, kDecember));
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "{\"people\": [\n"
+            "  {\"number\": \"1001\", \"name\": \"Иванов Иван\", \"position\": \"Начальник\", "
+            "\"acts\": 3, \"well\": 10, \"travel\": 5.5, \"base\": 3.5, \"night\": 2.5, \"rk\": 3.6},\n"
+            "  {\"number\": \"\", \"name\": \"Петров П.П.\", \"position\": \"Геофизик\", "
+            "\"acts\": 2, \"well\": 10, \"travel\": 4.5, \"base\": 3.5, \"night\": 2, \"rk\": 1.8},\n"
+            "  {\"number\": \"1003\", \"name\": \"Петров П.П.\", \"position\": \"Рабочий\", "
+            "\"acts\": 1, \"well\": 2, \"travel\": 0, \"base\": 0, \"night\": 0, \"rk\": 0},\n"
+            "  {\"number\": \"1002\", \"name\": \"Сидоров С.С.\", \"position\": \"Каротажник\", "
+            "\"acts\": 2, \"well\": 6, \"travel\": 5.5, \"base\": 4.5, \"night\": 2, \"rk\": 2}\n"
+            "], \"undated\": 2}\n");
+}
+
+TEST(ReportsCli, WorksJson) {
+  const RunResult r = Report(With({"works", "--json"}, kDecember));
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "{\"gis\": [\n"
+            "  {\"code\": \"? B7\", \"name\": \"\", \"unit\": \"\", \"rows\": 2, \"total\": 25},\n"
+            "  {\"code\": \"A12\", \"name\": \"Гамма каротаж\", \"unit\": \"м\", \"rows\": 3, "
+            "\"total\": 300},\n"
+            "  {\"code\": \"C3\", \"name\": \"Акустика\", \"unit\": \"м\", \"rows\": 1, \"total\": 0}\n"
+            "], \"pvr\": [\n"
+            "  {\"code\": \"? x9\", \"name\": \"\", \"unit\": \"\", \"rows\": 1, \"quantity\": 2.5},\n"
+            "  {\"code\": \"P1\", \"name\": \"ПКС-80\", \"unit\": \"шт\", \"rows\": 3, "
+            "\"quantity\": 14}\n"
+            "], \"undated\": 2}\n");
+}
+
+TEST(ReportsCli, RegisterJsonWithAndWithoutAPeriod) {
+  RunResult r = Report({"register", "--json", "--from", "01.12.2015", "--to", "14.12.2015"});
+  ASSERT_EQ(r.code, 0) << r.out;
+  // A1 alone is dated inside; the folders no period can place follow, not valid.
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n', 2) + 1),
+            "[\n  {\"folder\": \"A1\", \"number\": \"A-1\", \"date\": \"01.12.2015\", "
+            "\"party\": \"7\", \"customer\": \"ТНГ\", \"well\": \"1234\", \"oilfield\": \"Южное\", "
+            "\"task\": \"Каротаж\", \"hours\": 10, \"gis\": 220, \"charges\": 12.5, "
+            "\"valid\": true},\n");
+  for (const char* folder : {"B1", "B2", "C1", "C2", "E1"})
+    EXPECT_NE(r.out.find(std::string("{\"folder\": \"") + folder + "\""), std::string::npos);
+  EXPECT_EQ(r.out.find("\"A2\""), std::string::npos);
+  EXPECT_EQ(r.out.find("\"valid\": true"), r.out.rfind("\"valid\": true"));
+
+  r = Report({"register", "--json"});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("{\"folder\": \"2016/1\", \"number\": \"2016\\\\1\", \"date\": \"01.01.16\""),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(ReportsCli, CsvOpensInARussianSpreadsheet) {
+  const RunResult r = Report(With({"timesheet", "--csv"}, kDecember));
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(r.out.find("\nТаб.N;Ф.И.О.;Должность;Актов;на Скв.;Проезд;База;Ночные;РК(1.8)\n"
+                       "1001;Иванов Иван;Начальник;3;10,00;5,50;3,50;2,50;3,60\n"),
+            std::string::npos)
+      << r.out;
+
+  const RunResult works = Report(With({"works", "--csv"}, kDecember));
+  EXPECT_NE(works.out.find("A12;Гамма каротаж;м;3;300,00\n"), std::string::npos) << works.out;
+  const RunResult reg = Report({"register", "--csv"});
+  EXPECT_NE(reg.out.find("A1;A-1;01.12.2015;7;ТНГ;1234;Южное;Каротаж;10,00;220,00;12,50;\n"),
+            std::string::npos)
+      << reg.out;
+}
+
+TEST(ReportsCli, TextHasAlignedColumnsAndATotal) {
+  const RunResult r = Report(With({"timesheet"}, kDecember));
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("1001   Иванов Иван   Начальник       3    10.00    5.50   3.50    2.50     3.60\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Итого  человек: 4                    3    28.00   15.50  11.50    6.50     7.40\n"),
+            std::string::npos);
+}
+
+TEST(ReportsCli, FiguresAreSummedThenRoundedToTwoDecimals) {
+  TempDir dir;
+  for (const char* act : {"1", "2"}) {
+    const std::string folder = dir.path("Acts/") + act + "/";
+    std::filesystem::create_directories(FsPath(folder));
+    WriteAll(folder + "ThisAct.ini", "[COMMON]\r\nItsAct=1\r\nDateAct=03.02.2024\r\n");
+    WriteAll(folder + "SG3_2.txt", "Name\r\nOrlov\r\n");
+    WriteAll(folder + "SG3_3.txt", "Well\r\n0.333\r\n");
+  }
+  const RunResult r = Report({"timesheet", "--json", "--from", "01.02.2024", "--to", "29.02.2024"},
+                             dir.path());
+  EXPECT_NE(r.out.find("\"acts\": 2, \"well\": 0.67,"), std::string::npos) << r.out;
+}
+
+TEST(ReportsCli, BadArgumentsAreUsageErrors) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"timesheet", "--from", "01.12.2015"},
+                                             {"works"},
+                                             {"register", "--from", "31.11.2015"},
+                                             {"register", "--from", "2015-12-01"},
+                                             {"register", "--to"},
+                                             {"register", "--from", "02.12.2015", "--to", "01.12.2015"},
+                                             {"register", "--json", "--csv"},
+                                             {"register", "extra"}}) {
+    const RunResult r = Report(args);
+    EXPECT_EQ(r.code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+  }
+  // No Acts folder: an empty register, not a failure.
+  TempDir empty;
+  const RunResult r = Report({"register", "--json"}, empty.path());
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, "[]\n");
+}
+
+}  // namespace
+}  // namespace kw::test

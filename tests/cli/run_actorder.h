@@ -1,0 +1,17 @@
+// Runs actorder as a separate process, as people and scripts run it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kw::test {
+
+struct RunResult {
+  int code = -1;
+  std::string out;  // standard output and error together
+};
+
+// Arguments in UTF-8.
+RunResult Actorder(const std::vector<std::string>& args);
+
+}  // namespace kw::test
