@@ -51,36 +51,44 @@ struct Column {
 
 double Number(const std::string& trimmed) { return TextToReal(trimmed, 0); }
 
-// Reads the folder; `stamps` (when given) gets each file's stamp, taken
-// before its reading so that a change in between shows at the next check.
-bool ReadFolder(const std::string& folder, const std::string& rel, ActRecord& r,
-                std::vector<FileStamp>* stamps) {
+// Which act files a folder listing holds (a folder of that name counts:
+// it is there and cannot be read). Windows matches names in any letter case.
+std::vector<bool> PresentFiles(const std::vector<DirEntry>& listing) {
+  const auto& names = RegisterReader::FilesRead();
+  std::vector<bool> present(kFileCount, false);
+  for (const DirEntry& e : listing) {
+    if (e.name.size() < 9 || e.name.size() > 11) continue;  // no act file name is shorter or longer
+    const std::string key = kPosix ? e.name : UpperCopy(e.name);
+    for (int i = 0; i < kFileCount; ++i)
+      if (key == (kPosix ? names[i] : UpperCopy(names[i]))) present[i] = true;
+  }
+  return present;
+}
+
+// Reads the act files the listing showed; `stamps` (when given) gets each
+// file's stamp, taken before its reading so that a change in between shows
+// at the next check.
+bool ReadFolder(const std::string& folder, const std::string& rel,
+                const std::vector<bool>& present, ActRecord& r, std::vector<FileStamp>* stamps) {
   const auto& names = RegisterReader::FilesRead();
   std::vector<Column> cols(kFileCount);
-  std::vector<bool> present(kFileCount, false), read(kFileCount, false);
+  std::vector<bool> read(kFileCount, false);
   std::optional<std::string> ini_text;
   r = ActRecord();
   r.folder = rel;
   bool any = false;
   if (stamps) stamps->assign(kFileCount, FileStamp());
   for (int i = 0; i < kFileCount; ++i) {
+    if (!present[i]) continue;
+    any = true;
     const std::string path = folder + names[i];
-    if (stamps) {
-      (*stamps)[i] = StampOf(path);
-      if (!(*stamps)[i].exists) continue;
-    }
+    if (stamps) (*stamps)[i] = StampOf(path);
     auto bytes = ReadFileBytes(path);
     if (!bytes) {
-      // Missing, or there but unreadable (a folder of that name, no access).
-      if (stamps ? (*stamps)[i].exists : StampOf(path).exists) {
-        present[i] = true;
-        r.unreadable.push_back(names[i]);
-        any = true;
-      }
+      r.unreadable.push_back(names[i]);  // a folder of that name, no access
       continue;
     }
-    present[i] = read[i] = true;
-    any = true;
+    read[i] = true;
     if (i == kIni) ini_text = std::move(*bytes);
     else cols[i].lines = SplitLines(*bytes);
   }
@@ -155,11 +163,12 @@ bool ReadFolder(const std::string& folder, const std::string& rel, ActRecord& r,
   return true;
 }
 
-bool StampsUnchanged(const std::vector<FileStamp>& then, const std::string& folder) {
+bool StampsUnchanged(const std::vector<FileStamp>& then, const std::vector<bool>& present,
+                     const std::string& folder) {
   const auto& names = RegisterReader::FilesRead();
   for (std::size_t i = 0; i < then.size(); ++i) {
-    if (then[i].recent) return false;
-    if (!SameStamp(then[i], StampOf(folder + names[i]))) return false;
+    if (!present[i]) continue;
+    if (then[i].recent || !SameStamp(then[i], StampOf(folder + names[i]))) return false;
   }
   return true;
 }
@@ -176,8 +185,9 @@ int ActDateKey(const std::string& date) {
   return d.year * 10000 + d.month * 100 + d.day;
 }
 
-bool ReadActRecord(const std::string& folder, const std::string& rel, ActRecord& record) {
-  return ReadFolder(NormalizeDirPathCopy(folder), rel, record, nullptr);
+bool ReadActRecord(const std::string& folder_in, const std::string& rel, ActRecord& record) {
+  const std::string folder = NormalizeDirPathCopy(folder_in);
+  return ReadFolder(folder, rel, PresentFiles(ListDir(folder)), record, nullptr);
 }
 
 const std::vector<std::string>& RegisterReader::FilesRead() {
@@ -189,6 +199,7 @@ struct RegisterReader::Folder {
   std::string path;
   FileStamp stamp;
   std::vector<std::string> children;
+  std::vector<bool> present;  // act files the last listing held
   std::vector<FileStamp> files;
   bool is_act = false;
   ActRecord record;
@@ -244,16 +255,19 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
   f.path = path;
   const FileStamp stamp = StampOf(path);
   // A folder's own time changes whenever an entry is added, removed or
-  // renamed (every save renames); a file written in place changes only its own.
-  const bool folder_same = !f.stamp.recent && SameStamp(f.stamp, stamp) && f.stamp.exists;
-  if (!folder_same || !StampsUnchanged(f.files, path) || f.files.empty()) {
-    f.is_act = ReadFolder(path, rel, f.record, &f.files);
+  // renamed (every save renames), so its listing holds until then; a file
+  // written in place changes only its own time.
+  const bool folder_same = f.stamp.exists && !f.stamp.recent && SameStamp(f.stamp, stamp);
+  if (!folder_same) {
+    std::vector<DirEntry> listing = ListDir(path);
+    f.present = PresentFiles(listing);
+    f.children = depth < kMaxDepth ? SubfoldersOf(std::move(listing)) : std::vector<std::string>();
+    f.stamp = stamp;
+  }
+  if (!folder_same || f.files.empty() || !StampsUnchanged(f.files, f.present, path)) {
+    f.is_act = ReadFolder(path, rel, f.present, f.record, &f.files);
     ++folders_read_;
     changed = true;
-  }
-  if (!folder_same) {
-    f.stamp = stamp;
-    f.children = depth < kMaxDepth ? ListSubfolders(path) : std::vector<std::string>();
   }
   if (f.is_act) records_.push_back(&f.record);
   for (const std::string& name : f.children) {

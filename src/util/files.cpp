@@ -793,8 +793,13 @@ std::string UniqueFileName(std::string_view name) {
 
 std::vector<std::string> ListSubfolders(
     std::string_view folder, const std::function<bool(const std::string&)>& keep_hidden) {
+  return SubfoldersOf(ListDir(folder), keep_hidden);
+}
+
+std::vector<std::string> SubfoldersOf(
+    std::vector<DirEntry> entries, const std::function<bool(const std::string&)>& keep_hidden) {
   std::vector<std::string> names;
-  for (auto& e : ListDir(folder)) {
+  for (auto& e : entries) {
     if (!e.is_dir || IsScratchName(e.name)) continue;
     if ((e.hidden || e.system) && !(keep_hidden && keep_hidden(e.name))) continue;
     names.push_back(std::move(e.name));

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/platform.h"
+
 namespace kw {
 
 // A write the system refused; the message (Windows-1251) names the file.
@@ -87,6 +89,9 @@ bool IsDriveWritable(std::string_view drive);
 // ones too unless `keep_hidden` (given the name) keeps them.
 std::vector<std::string> ListSubfolders(
     std::string_view folder, const std::function<bool(const std::string&)>& keep_hidden = {});
+// The same from a listing already made (ListDir).
+std::vector<std::string> SubfoldersOf(
+    std::vector<DirEntry> entries, const std::function<bool(const std::string&)>& keep_hidden = {});
 
 // The program's own temporary files and folders (".~ " and more): never
 // listed, read as data or copied. No name made from an act number has a blank.
