@@ -27,6 +27,7 @@
 #include "bench_world.h"
 #include "big_act.h"
 #include "entry/checks.h"
+#include "register_bench.h"
 #include "util/files.h"
 #include "window_startup.h"
 
@@ -352,7 +353,7 @@ int PrintFigures(const std::vector<Figure>& figures, const std::vector<std::stri
   return missed;
 }
 
-std::vector<Figure> MeasureFigures(Operations& ops, const char* self,
+std::vector<Figure> MeasureFigures(Operations& ops, RegisterOps& reg, const char* self,
                                    std::vector<std::string>& notes) {
   std::vector<Figure> out;
   auto ratio = [&](const std::string& name, const std::function<void()>& s,
@@ -451,10 +452,25 @@ std::vector<Figure> MeasureFigures(Operations& ops, const char* self,
                  Duration(number_key), "16.00 ms", 100 * number_key / kFrameNs, 1, "%"});
   out.push_back({"5 CheckGis, per row of 300, share of 16 ms", Duration(check), "16.00 ms",
                  100 * check / kFrameNs, 1, "%"});
+
+  // The register: every act folder read, against reading the same files plainly.
+  ratio(
+      "6 Register read, 10,000 act-orders / plain reads of the same files",
+      [&] { reg.ReadRegister(); }, [&] { reg.PlainReadSameFiles(); }, 1.5);
+  ratio(
+      "7 Month's reports (read, timesheet, works) / plain reads of same",
+      [&] { reg.MonthReports(); }, [&] { reg.PlainReadSameFiles(); }, 1.5);
+  const double filter = MedianTime([&] { reg.FilterKeystroke(); });
+  out.push_back({"8 Register text filter keystroke, 10,000 lines, share of 16 ms", Duration(filter),
+                 "16.00 ms", 100 * filter / kFrameNs, 100, "%"});
+  const double refresh = MedianTime([&] { reg.RefreshUnchanged(); }, 5);
+  notes.push_back("register: " + std::to_string(reg.records()) + " act-orders, " +
+                  std::to_string(reg.files()) + " files read; a refresh with nothing changed " +
+                  Duration(refresh));
   return out;
 }
 
-void RegisterBenchmarks(Operations& ops) {
+void RegisterBenchmarks(Operations& ops, RegisterOps& acts) {
   auto reg = [](const char* name, std::function<void()> fn) {
     benchmark::RegisterBenchmark(name, [fn](benchmark::State& state) {
       for (auto _ : state) fn();
@@ -473,6 +489,11 @@ void RegisterBenchmarks(Operations& ops) {
   reg("Gis/CheckGis_300_rows", [&] { ops.CheckGis300(); });
   reg("SaveAct/compact_100000_blank_rows", [&] { ops.CompactBlankRows(); });
   reg("SaveAct/plain_durable_writes_100000_blank_rows", [&] { ops.WriteBlankRowsPlain(); });
+  reg("Register/read_10000", [&] { acts.ReadRegister(); });
+  reg("Register/month_reports", [&] { acts.MonthReports(); });
+  reg("Register/plain_reads", [&] { acts.PlainReadSameFiles(); });
+  reg("Register/refresh_unchanged", [&] { acts.RefreshUnchanged(); });
+  reg("Register/filter_keystroke", [&] { acts.FilterKeystroke(); });
 }
 
 }  // namespace
@@ -500,16 +521,20 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   BenchWorld world;
   Operations ops(world);
+  std::printf("Preparing: a register of %d act-orders...\n", kRegisterActs);
+  std::fflush(stdout);
+  MakeRegisterActs(world.root() + "register/Acts/");
+  RegisterOps reg(world.root() + "register/Acts/");
 
   if (!figures_only) {
     benchmark::Initialize(&n, args.data());
-    RegisterBenchmarks(ops);
+    RegisterBenchmarks(ops, reg);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
   }
 
   std::vector<std::string> notes;
-  auto figures = MeasureFigures(ops, "/proc/self/exe", notes);
+  auto figures = MeasureFigures(ops, reg, "/proc/self/exe", notes);
   PrintFigures(figures, notes);
   if (world.dialogs.errors > 0) {
     std::printf("The session reported %d write errors; the figures are not valid.\n",

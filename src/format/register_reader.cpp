@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "acts/act_content.h"
 #include "acts/act_folder.h"
@@ -43,7 +44,8 @@ std::vector<std::string> MakeFileNames() {
 
 // One table file's lines; rows beyond the file read as empty.
 struct Column {
-  std::vector<std::string> lines;
+  std::string bytes;
+  std::vector<std::string_view> lines;
   std::string Cell(int row) const {
     return row < static_cast<int>(lines.size()) ? TrimCopy(lines[row]) : std::string();
   }
@@ -54,22 +56,25 @@ double Number(const std::string& trimmed) { return TextToReal(trimmed, 0); }
 // Which act files a folder listing holds (a folder of that name counts:
 // it is there and cannot be read). Windows matches names in any letter case.
 std::vector<bool> PresentFiles(const std::vector<DirEntry>& listing) {
-  const auto& names = RegisterReader::FilesRead();
+  static const std::unordered_map<std::string, int> index = [] {
+    std::unordered_map<std::string, int> m;
+    const auto& names = RegisterReader::FilesRead();
+    for (int i = 0; i < kFileCount; ++i) m.emplace(kPosix ? names[i] : UpperCopy(names[i]), i);
+    return m;
+  }();
   std::vector<bool> present(kFileCount, false);
   for (const DirEntry& e : listing) {
-    if (e.name.size() < 9 || e.name.size() > 11) continue;  // no act file name is shorter or longer
-    const std::string key = kPosix ? e.name : UpperCopy(e.name);
-    for (int i = 0; i < kFileCount; ++i)
-      if (key == (kPosix ? names[i] : UpperCopy(names[i]))) present[i] = true;
+    auto it = index.find(kPosix ? e.name : UpperCopy(e.name));
+    if (it != index.end()) present[it->second] = true;
   }
   return present;
 }
 
-// Reads the act files the listing showed; `stamps` (when given) gets each
-// file's stamp, taken before its reading so that a change in between shows
-// at the next check.
-bool ReadFolder(const std::string& folder, const std::string& rel,
-                const std::vector<bool>& present, ActRecord& r, std::vector<FileStamp>* stamps) {
+// Reads the act files `present` names, and leaves out of it those that turn
+// out missing. `stamps` (when given) gets the stamp of each file as it was
+// opened, so that a change after the reading shows at the next check.
+bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<bool>& present,
+                ActRecord& r, std::vector<FileStamp>* stamps) {
   const auto& names = RegisterReader::FilesRead();
   std::vector<Column> cols(kFileCount);
   std::vector<bool> read(kFileCount, false);
@@ -80,17 +85,28 @@ bool ReadFolder(const std::string& folder, const std::string& rel,
   if (stamps) stamps->assign(kFileCount, FileStamp());
   for (int i = 0; i < kFileCount; ++i) {
     if (!present[i]) continue;
-    any = true;
     const std::string path = folder + names[i];
-    if (stamps) (*stamps)[i] = StampOf(path);
-    auto bytes = ReadFileBytes(path);
+    FileStamp stamp;
+    auto bytes = ReadFileStamped(path, stamp);
     if (!bytes) {
+      stamp = StampOf(path);
+      if (!stamp.exists) {
+        present[i] = false;
+        continue;
+      }
       r.unreadable.push_back(names[i]);  // a folder of that name, no access
-      continue;
     }
+    any = true;
+    if (stamps) (*stamps)[i] = stamp;
+    if (!bytes) continue;
     read[i] = true;
-    if (i == kIni) ini_text = std::move(*bytes);
-    else cols[i].lines = SplitLines(*bytes);
+    if (i == kIni) {
+      ini_text = std::move(*bytes);
+    } else {
+      cols[i].bytes = std::move(*bytes);
+      LineReader lines(cols[i].bytes);
+      for (std::string_view line; lines.Next(line);) cols[i].lines.push_back(line);
+    }
   }
   if (!any) return false;
 
@@ -187,7 +203,8 @@ int ActDateKey(const std::string& date) {
 
 bool ReadActRecord(const std::string& folder_in, const std::string& rel, ActRecord& record) {
   const std::string folder = NormalizeDirPathCopy(folder_in);
-  return ReadFolder(folder, rel, PresentFiles(ListDir(folder)), record, nullptr);
+  std::vector<bool> present = PresentFiles(ListDir(folder));
+  return ReadFolder(folder, rel, present, record, nullptr);
 }
 
 const std::vector<std::string>& RegisterReader::FilesRead() {
@@ -259,9 +276,16 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
   // written in place changes only its own time.
   const bool folder_same = f.stamp.exists && !f.stamp.recent && SameStamp(f.stamp, stamp);
   if (!folder_same) {
-    std::vector<DirEntry> listing = ListDir(path);
-    f.present = PresentFiles(listing);
-    f.children = depth < kMaxDepth ? SubfoldersOf(std::move(listing)) : std::vector<std::string>();
+    if (kPosix && stamp.links == 2) {
+      // No subfolders; opening each act file costs less than listing the folder.
+      f.present.assign(kFileCount, true);
+      f.children.clear();
+    } else {
+      std::vector<DirEntry> listing = ListDir(path);
+      f.present = PresentFiles(listing);
+      f.children =
+          depth < kMaxDepth ? SubfoldersOf(std::move(listing)) : std::vector<std::string>();
+    }
     f.stamp = stamp;
   }
   if (!folder_same || f.files.empty() || !StampsUnchanged(f.files, f.present, path)) {

@@ -88,10 +88,15 @@ std::string FolderOf(std::string_view path) {
   return {};
 }
 
+// A stamp of the given size and time, `recent` as against the clock now.
+FileStamp StampWith(std::int64_t size, std::int64_t modified_ns);
+
 #ifndef _WIN32
 
 // `limit` (when not negative): a file larger than that is not read.
-ReadOutcome ReadWhole(std::string_view path, std::string& out, std::int64_t limit = -1) {
+// `stamp` (when given): the file's stamp as it was opened.
+ReadOutcome ReadWhole(std::string_view path, std::string& out, std::int64_t limit = -1,
+                      FileStamp* stamp = nullptr) {
   ReadOutcome r;
   auto native = NativePath(path);
   if (!native) return r;
@@ -105,6 +110,10 @@ ReadOutcome ReadWhole(std::string_view path, std::string& out, std::int64_t limi
     return r;
   }
   r.opened = true;
+  if (stamp)
+    *stamp =
+        StampWith(static_cast<std::int64_t>(st.st_size),
+                  static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
   out.clear();
   if (limit >= 0 && st.st_size > limit) {
     ::close(fd);
@@ -234,12 +243,23 @@ constexpr int kErrExists = EEXIST;
 
 #else
 
-ReadOutcome ReadWhole(std::string_view path, std::string& out, std::int64_t limit = -1) {
+// FILETIME counts 100 ns steps from 1601.
+std::int64_t FileTimeNs(FILETIME t) {
+  constexpr std::int64_t kFrom1601 = 116444736000000000;
+  return ((static_cast<std::int64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) - kFrom1601) * 100;
+}
+
+ReadOutcome ReadWhole(std::string_view path, std::string& out, std::int64_t limit = -1,
+                      FileStamp* stamp = nullptr) {
   ReadOutcome r;
   HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return r;
   r.opened = true;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (stamp && GetFileInformationByHandle(h, &info))
+    *stamp = StampWith(static_cast<std::int64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow,
+                       FileTimeNs(info.ftLastWriteTime));
   out.clear();
   char buf[16384];
   for (;;) {
@@ -383,6 +403,28 @@ std::string UnreadableFileText(std::string_view path) {
 // FAT keeps modification times in 2-second steps.
 constexpr std::int64_t kRecentNs = 2'000'000'000;
 
+namespace {
+
+FileStamp StampWith(std::int64_t size, std::int64_t modified_ns) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.size = size;
+  stamp.modified_ns = modified_ns;
+#ifdef _WIN32
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  stamp.recent = FileTimeNs(now) - modified_ns < kRecentNs;
+#else
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  stamp.recent =
+      static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - modified_ns < kRecentNs;
+#endif
+  return stamp;
+}
+
+}  // namespace
+
 bool SameStamp(const FileStamp& a, const FileStamp& b) {
   return a.exists == b.exists && a.size == b.size && a.modified_ns == b.modified_ns;
 }
@@ -405,16 +447,12 @@ bool DirExists(std::string_view path) {
 }
 
 FileStamp StampOf(std::string_view path) {
-  FileStamp stamp;
   struct stat st;
-  if (!StatNative(path, st)) return stamp;
-  stamp.exists = true;
-  stamp.size = static_cast<std::int64_t>(st.st_size);
-  stamp.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  struct timespec now;
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  const std::int64_t now_ns = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-  stamp.recent = now_ns - stamp.modified_ns < kRecentNs;
+  if (!StatNative(path, st)) return FileStamp();
+  FileStamp stamp =
+      StampWith(static_cast<std::int64_t>(st.st_size),
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+  stamp.links = static_cast<std::int64_t>(st.st_nlink);
   return stamp;
 }
 
@@ -526,21 +564,11 @@ bool DirExists(std::string_view path) {
 }
 
 FileStamp StampOf(std::string_view path) {
-  FileStamp stamp;
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) return stamp;
-  auto ticks = [](FILETIME t) {
-    return (static_cast<std::int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-  };
-  // FILETIME counts 100 ns steps from 1601.
-  constexpr std::int64_t kFrom1601 = 116444736000000000;
-  stamp.exists = true;
-  stamp.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  stamp.modified_ns = (ticks(data.ftLastWriteTime) - kFrom1601) * 100;
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  stamp.recent = (ticks(now) - kFrom1601) * 100 - stamp.modified_ns < kRecentNs;
-  return stamp;
+  if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data))
+    return FileStamp();
+  return StampWith(static_cast<std::int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow,
+                   FileTimeNs(data.ftLastWriteTime));
 }
 
 void WriteFileAtomic(std::string_view path, std::string_view bytes) {
@@ -679,6 +707,14 @@ std::optional<std::string> ReadFileBytes(std::string_view path) {
   std::string out;
   ReadOutcome r = ReadWhole(path, out);
   if (!r.opened || r.error != 0) return std::nullopt;
+  return out;
+}
+
+std::optional<std::string> ReadFileStamped(std::string_view path, FileStamp& stamp) {
+  std::string out;
+  stamp = FileStamp();
+  ReadOutcome r = ReadWhole(path, out, kMaxFileBytes, &stamp);
+  if (!r.opened || r.error != 0 || r.too_large) return std::nullopt;
   return out;
 }
 

@@ -33,6 +33,9 @@ struct FileStamp {
   bool exists = false;
   std::int64_t size = 0;
   std::int64_t modified_ns = 0;  // since 1970
+  // Hard links; a folder has 2 plus one per subfolder on most POSIX file
+  // systems (fewer where a file system does not count them). 0: unknown.
+  std::int64_t links = 0;
   // Modified so shortly before the stamp was taken that a change right after
   // could carry the same time (file systems count time in steps up to 2 s).
   bool recent = false;
@@ -60,6 +63,9 @@ std::optional<std::vector<std::string>> ReadLinesLimited(std::string_view path);
 // Throws FileTooLarge when `path` is a file larger than kMaxFileBytes: one
 // the program never read is never written over.
 void RefuseOverLimit(std::string_view path);
+// As ReadFileBytes, with the stamp of the file as it was opened (not existing
+// when it could not be opened); nullopt too for a file over kMaxFileBytes.
+std::optional<std::string> ReadFileStamped(std::string_view path, FileStamp& stamp);
 // Throws IoError when the file cannot be written; the old file then stays intact.
 void WriteFileAtomic(std::string_view path, std::string_view bytes);
 // Lines of a text file (CR, LF or CR LF), nullopt when missing.
