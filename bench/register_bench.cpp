@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "acts/register_reader.h"
+#include "format/register_reader.h"
 #include "bench_world.h"
 #include "entry/reports.h"
 #include "util/cp1251.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "acts/register_reader.h"
+#include "format/register_reader.h"
 #include "cli/json.h"
 #include "entry/reports.h"
 #include "output/report_pages.h"

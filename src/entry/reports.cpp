@@ -1,19 +1,14 @@
 #include "entry/reports.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <type_traits>
 #include <unordered_map>
 
-#include "acts/register_reader.h"
-#include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/strings.h"
 
 namespace kw {
-
-using namespace kw::literals;
 
 namespace {
 
@@ -86,12 +81,6 @@ Period MonthPeriod(int date_key) {
   p.from = year * 10000 + month * 100 + 1;
   p.to = year * 10000 + month * 100 + MonthLenClamped(year, month);
   return p;
-}
-
-std::string DateKeyText(int key) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", key % 100, key / 100 % 100, key / 10000);
-  return buf;
 }
 
 std::vector<const ActRecord*> RegisterRows(const std::vector<const ActRecord*>& records,
@@ -169,16 +158,6 @@ WorksReport MakeWorks(const std::vector<const ActRecord*>& records, const Period
   w.overall = overall.Take({});
   for (auto& [key, entry] : by_customer) w.customers.push_back(entry.second.Take(entry.first));
   return w;
-}
-
-std::string StateText(const ActRecord& r) {
-  std::string s;
-  if (r.state == ActState::kUndated) s = "Без даты"_w;
-  if (r.state == ActState::kUnmarked) s = "Нет отметки акта"_w;
-  std::string files;  // a broken folder lists its ThisAct.ini here
-  for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
-  if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;
-  return s;
 }
 
 }  // namespace kw

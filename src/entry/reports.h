@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "acts/register_records.h"
+#include "model/register_records.h"
 
 namespace kw {
 
@@ -16,8 +16,6 @@ namespace kw {
 std::optional<int> PeriodDateKey(std::string_view text);
 // The calendar month holding the day yyyymmdd.
 Period MonthPeriod(int date_key);
-// yyyymmdd as DD.MM.YYYY.
-std::string DateKeyText(int date_key);
 
 // The register's lines: act-orders dated inside the period by date (then
 // folder), then every folder without a valid date or marker in folder order,
@@ -37,8 +35,5 @@ Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Peri
 // GIS works and charges by code (trimmed, letter case ignored; an unknown
 // code's "? " mark is part of it), per customer and overall.
 WorksReport MakeWorks(const std::vector<const ActRecord*>& records, const Period& period);
-
-// "Действует", "Без даты", "Нет отметки акта", "Не читается", with the unreadable files.
-std::string StateText(const ActRecord& record);
 
 }  // namespace kw

@@ -1,12 +1,12 @@
-#include "acts/register_reader.h"
+#include "format/register_reader.h"
 
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
 
-#include "acts/act_content.h"
-#include "acts/act_folder.h"
-#include "entry/lists.h"
+#include "format/act_folder.h"
+#include "model/act_content.h"
+#include "model/ref_list.h"
 #include "util/dates.h"
 #include "util/ini.h"
 #include "util/platform.h"
@@ -190,16 +190,6 @@ bool StampsUnchanged(const std::vector<FileStamp>& then, const std::vector<bool>
 }
 
 }  // namespace
-
-int ActDateKey(const std::string& date) {
-  // Valid as the act date field takes it; then its day, month and year by
-  // the strict reader (two-digit years as the date routines read them).
-  const std::string text = NormalizeDateCopy(date);
-  if (!IsDate(text)) return 0;
-  const DateParts d = SplitDate(std::string_view(text).substr(0, text.size() >= 10 ? 10 : 8));
-  if (!d.ok || d.year > 9999) return 0;
-  return d.year * 10000 + d.month * 100 + d.day;
-}
 
 bool ReadActRecord(const std::string& folder_in, const std::string& rel, ActRecord& record) {
   const std::string folder = NormalizeDirPathCopy(folder_in);

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "acts/register_records.h"
+#include "model/register_records.h"
 #include "util/files.h"
 
 namespace kw {
@@ -48,8 +48,5 @@ class RegisterReader {
 // One act folder read now, without any cache; `rel` names it in the record.
 // False when the folder holds neither ThisAct.ini nor any act file.
 bool ReadActRecord(const std::string& folder, const std::string& rel, ActRecord& record);
-
-// The act date as a period key (yyyymmdd) by the date routines, 0 when invalid.
-int ActDateKey(const std::string& date);
 
 }  // namespace kw

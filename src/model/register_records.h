@@ -56,6 +56,13 @@ struct Period {
   bool Contains(int date_key) const { return date_key >= from && date_key <= to; }
 };
 
+// The act date as a period key (yyyymmdd) by the date routines, 0 when
+// invalid: valid as the act date field takes it, then day, month and year by
+// the strict reader (two-digit years 00-15 are 20xx, 16-99 are 19xx).
+int ActDateKey(const std::string& date);
+// yyyymmdd as DD.MM.YYYY.
+std::string DateKeyText(int date_key);
+
 struct PersonHours {
   std::string number, name, position;
   int acts = 0;

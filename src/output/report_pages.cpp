@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "entry/reports.h"
 #include "util/cp1251_table.h"
 #include "util/strings.h"
 
@@ -40,6 +39,16 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& lines)
 }  // namespace
 
 std::string ReportNumber(double value) { return RealToText(2, value); }
+
+std::string StateText(const ActRecord& r) {
+  std::string s;
+  if (r.state == ActState::kUndated) s = "Без даты"_w;
+  if (r.state == ActState::kUnmarked) s = "Нет отметки акта"_w;
+  std::string files;  // a broken folder lists its ThisAct.ini here
+  for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
+  if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;
+  return s;
+}
 
 ReportTable RegisterTable(const std::vector<const ActRecord*>& rows) {
   ReportTable t;

@@ -2,7 +2,7 @@
 // from its files (tests/data/register).
 #include <gtest/gtest.h>
 
-#include "acts/register_reader.h"
+#include "format/register_reader.h"
 #include "entry/reports.h"
 #include "output/report_pages.h"
 #include "support/register_data.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "acts/register_reader.h"
+#include "format/register_reader.h"
 #include "support/register_data.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
