@@ -20,6 +20,7 @@
 #include "app/list_model.h"
 #include "app/page_memo.h"
 #include "app/page_printer.h"
+#include "app/register_source.h"
 #include "app/text.h"
 #include "model/version.h"
 #include "util/clock.h"
@@ -280,6 +281,7 @@ void TForm1::ListActsChange() {
   for (ActGrid* grid : grids_) grid->ResetColumnWidths();
   RefreshActList();
   RefreshFromAct();
+  register_source_->Refresh();  // a register command or another folder opened
 }
 
 void TForm1::ListActsClick() {}
@@ -328,6 +330,7 @@ void TForm1::BitBtn4Click() {
 }
 void TForm1::BitBtn5Click() {
   Run([this] { session_.SaveNow(); });
+  register_source_->Refresh();
 }
 void TForm1::BitBtn6Click() {
   Run([this] { session_.FillCrewHoursCommand(); });

@@ -37,6 +37,7 @@ class PageMemo;
 class PagePrinter;
 class PathLabel;
 struct TextPages;
+class RegisterSource;
 }  // namespace kw::app
 
 class TForm1 : public QWidget {
@@ -245,6 +246,9 @@ class TForm1 : public QWidget {
   bool font_color_changed_ = false;
   std::vector<kw::app::LazyPage*> lazy_pages_;
   kw::app::LazyPage* print_page_ = nullptr;
+  // The register and reports pages (register_pages.cpp) and their reading of Acts.
+  kw::app::RegisterSource* register_source_ = nullptr;
+  void AddRegisterPages();
   // The tables and the views of the pages made so far.
   std::vector<kw::app::ActGrid*> grids_;
   std::vector<std::function<void()>> views_;

@@ -243,6 +243,7 @@ QWidget* TForm1::BuildActsPage() {
   TN2->addTab(BuildEntryPage(), U8("Ввод данных"));
   print_page_ = Lazy([this] { return BuildPrintPage(); });
   TN2->addTab(print_page_, U8("Печать"));
+  AddRegisterPages();
   splitter->addWidget(TN2);
 
   auto* box = new QGroupBox(U8("Список Акт-Нарядов : "));

@@ -1,0 +1,237 @@
+#include "app/register_page.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/text.h"
+#include "entry/reports.h"
+#include "output/report_pages.h"
+#include "util/strings.h"
+
+namespace kw::app {
+
+namespace {
+
+QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
+
+bool Numeric(int column) {
+  return column == RegisterModel::kHours || column == RegisterModel::kGis ||
+         column == RegisterModel::kCharges;
+}
+
+}  // namespace
+
+std::optional<Period> PeriodOf(const QString& from, const QString& to) {
+  Period p;
+  if (!from.trimmed().isEmpty()) {
+    const auto key = PeriodDateKey(ToCp1251(from));
+    if (!key) return std::nullopt;
+    p.from = *key;
+  }
+  if (!to.trimmed().isEmpty()) {
+    const auto key = PeriodDateKey(ToCp1251(to));
+    if (!key) return std::nullopt;
+    p.to = *key;
+  }
+  return p;
+}
+
+// ---------------------------------------------------------------- model
+
+void RegisterModel::SetSnapshot(std::shared_ptr<const RegisterSnapshot> snapshot) {
+  beginResetModel();
+  snapshot_ = std::move(snapshot);
+  endResetModel();
+}
+
+int RegisterModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !snapshot_ ? 0 : static_cast<int>(snapshot_->records.size());
+}
+
+int RegisterModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant RegisterModel::data(const QModelIndex& index, int role) const {
+  if (!snapshot_ || !index.isValid() || index.row() >= rowCount()) return {};
+  const ActRecord& r = snapshot_->records[static_cast<std::size_t>(index.row())];
+  const int col = index.column();
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::AlignVCenter | (Numeric(col) ? Qt::AlignRight : Qt::AlignLeft));
+  if (role == kSortRole) {
+    switch (col) {
+      // Lines no period can place go after every date, as in the printed register.
+      case kDate: return r.dated() ? r.date_key : 100000000;
+      case kHours: return r.hours;
+      case kGis: return r.gis;
+      case kCharges: return r.charges;
+      default: break;
+    }
+  } else if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+    return {};
+  }
+  switch (col) {
+    case kNumber: return ToQt(r.number);
+    case kDate: return ToQt(r.date);
+    case kParty: return ToQt(r.party);
+    case kCustomer: return ToQt(r.customer);
+    case kWell: return ToQt(r.well);
+    case kOilfield: return ToQt(r.oilfield);
+    case kTask: return ToQt(r.task);
+    case kHours: return ToQt(ReportNumber(r.hours));
+    case kGis: return ToQt(ReportNumber(r.gis));
+    case kCharges: return ToQt(ReportNumber(r.charges));
+    case kState: return ToQt(StateText(r));
+    case kFolder: return ToQt(r.folder);
+    default: return {};
+  }
+}
+
+QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char* const kCaptions[kColumnCount] = {
+      "Номер", "Дата",   "Партия", "Заказчик",  "Скв.",     "Месторождение",
+      "Задача", "Часы", "ГИС",    "Заряды",    "Состояние", "Папка"};
+  return section >= 0 && section < kColumnCount ? U8(kCaptions[section]) : QVariant();
+}
+
+// ---------------------------------------------------------------- filter
+
+void RegisterFilter::SetPeriod(const Period& period) {
+  period_ = period;
+  invalidateRowsFilter();
+}
+
+void RegisterFilter::SetText(const QString& text) {
+  needle_ = UpperCopy(TrimCopy(ToCp1251(text)));
+  invalidateRowsFilter();
+}
+
+bool RegisterFilter::filterAcceptsRow(int row, const QModelIndex&) const {
+  const auto* model = static_cast<const RegisterModel*>(sourceModel());
+  const RegisterSnapshot* s = model ? model->snapshot() : nullptr;
+  if (!s || row < 0 || row >= static_cast<int>(s->records.size())) return false;
+  const ActRecord& r = s->records[static_cast<std::size_t>(row)];
+  if (r.dated() && !period_.Contains(r.date_key)) return false;
+  return MatchesFilter(s->filter_keys[static_cast<std::size_t>(row)], needle_);
+}
+
+// ---------------------------------------------------------------- page
+
+RegisterPage::RegisterPage(RegisterSource& source, QWidget* parent)
+    : QWidget(parent), source_(source) {
+  setObjectName(QStringLiteral("RegisterPage"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* bar = new QHBoxLayout;
+  auto make_edit = [&](const char* name, const char* hint, int width) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setPlaceholderText(U8(hint));
+    e->setValidator(new Cp1251Validator(e));
+    if (width) e->setFixedWidth(width);
+    return e;
+  };
+  EditFrom = make_edit("EditRegisterFrom", "ДД.ММ.ГГГГ", 90);
+  EditTo = make_edit("EditRegisterTo", "ДД.ММ.ГГГГ", 90);
+  EditFind = make_edit("EditRegisterFind", "Заказчик, скважина или номер", 0);
+  bar->addWidget(new QLabel(U8("Период с")));
+  bar->addWidget(EditFrom);
+  bar->addWidget(new QLabel(U8("по")));
+  bar->addWidget(EditTo);
+  bar->addSpacing(12);
+  bar->addWidget(new QLabel(U8("Найти:")));
+  bar->addWidget(EditFind, 1);
+  layout->addLayout(bar);
+
+  model_ = new RegisterModel(this);
+  filter_ = new RegisterFilter(this);
+  filter_->setSourceModel(model_);
+  filter_->setSortRole(RegisterModel::kSortRole);
+  filter_->setSortCaseSensitivity(Qt::CaseInsensitive);
+  Table = new QTableView;
+  Table->setObjectName(QStringLiteral("TableRegister"));
+  Table->setToolTip(U8("Двойной щелчок - открыть Акт-Наряд"));
+  Table->setModel(filter_);
+  Table->setSortingEnabled(true);
+  Table->sortByColumn(RegisterModel::kDate, Qt::AscendingOrder);
+  Table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Table->setSelectionMode(QAbstractItemView::SingleSelection);
+  Table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Table->setWordWrap(false);
+  Table->verticalHeader()->hide();
+  // Fixed line heights: thousands of lines are never measured one by one.
+  Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
+  Table->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(Table, 1);
+  LabelTotal = new QLabel;
+  LabelTotal->setObjectName(QStringLiteral("LabelRegisterTotal"));
+  layout->addWidget(LabelTotal);
+
+  connect(EditFrom, &QLineEdit::textChanged, this, &RegisterPage::PeriodEdited);
+  connect(EditTo, &QLineEdit::textChanged, this, &RegisterPage::PeriodEdited);
+  connect(EditFind, &QLineEdit::textChanged, this, [this](const QString& text) {
+    filter_->SetText(text);
+    ShowTotal();
+  });
+  connect(Table, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    const QModelIndex at = filter_->mapToSource(index);
+    const RegisterSnapshot* s = model_->snapshot();
+    if (s && at.isValid() && at.row() < static_cast<int>(s->paths.size()))
+      emit OpenAct(s->paths[static_cast<std::size_t>(at.row())]);
+  });
+  connect(&source_, &RegisterSource::Updated, this, &RegisterPage::Show);
+  Show();
+}
+
+void RegisterPage::Show() {
+  model_->SetSnapshot(source_.snapshot());
+  ShowTotal();
+}
+
+void RegisterPage::PeriodEdited() {
+  const auto period = PeriodOf(EditFrom->text(), EditTo->text());
+  // A date being typed is no date yet: the lines stay as they were until it is one.
+  const QString style = period ? QString() : QStringLiteral("color: red");
+  EditFrom->setStyleSheet(style);
+  EditTo->setStyleSheet(style);
+  if (!period) return;
+  filter_->SetPeriod(*period);
+  ShowTotal();
+}
+
+void RegisterPage::ShowTotal() {
+  const RegisterSnapshot* s = model_->snapshot();
+  int acts = 0;
+  double hours = 0, gis = 0, charges = 0;
+  for (int row = 0; s && row < filter_->rowCount(); ++row) {
+    const int at = filter_->mapToSource(filter_->index(row, 0)).row();
+    const ActRecord& r = s->records[static_cast<std::size_t>(at)];
+    if (!r.dated()) continue;
+    ++acts;
+    hours += r.hours;
+    gis += r.gis;
+    charges += r.charges;
+  }
+  LabelTotal->setText(U8("Актов: ") + QString::number(acts) + U8(";  часов: ") +
+                      ToQt(ReportNumber(hours)) + U8(";  ГИС: ") + ToQt(ReportNumber(gis)) +
+                      U8(";  зарядов: ") + ToQt(ReportNumber(charges)));
+}
+
+void RegisterPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  source_.SetWatched(true);
+  source_.Refresh();
+}
+
+void RegisterPage::hideEvent(QHideEvent* event) {
+  source_.SetWatched(false);
+  QWidget::hideEvent(event);
+}
+
+}  // namespace kw::app

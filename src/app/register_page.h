@@ -1,0 +1,98 @@
+// The register page: one line per act-order under Acts, sortable by any
+// column, filtered by period and by text (customer, well, number); a double
+// click opens the act-order as the act list does.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/register_source.h"
+#include "model/register_records.h"
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace kw::app {
+
+class RegisterModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Column {
+    kNumber, kDate, kParty, kCustomer, kWell, kOilfield, kTask, kHours, kGis, kCharges, kState,
+    kFolder, kColumnCount
+  };
+  // What the columns sort by: numbers as numbers, dates as dates.
+  static constexpr int kSortRole = Qt::UserRole + 1;
+
+  using QAbstractTableModel::QAbstractTableModel;
+  void SetSnapshot(std::shared_ptr<const RegisterSnapshot> snapshot);
+  const RegisterSnapshot* snapshot() const { return snapshot_.get(); }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::shared_ptr<const RegisterSnapshot> snapshot_;
+};
+
+// Lines dated inside the period, and every line no period can place (so a
+// broken or undated folder never goes unseen), that hold the text.
+class RegisterFilter : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  void SetPeriod(const Period& period);
+  // Typed text; compared upper-cased with number, customer and well.
+  void SetText(const QString& text);
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
+
+ private:
+  Period period_;
+  std::string needle_;
+};
+
+class RegisterPage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RegisterPage(RegisterSource& source, QWidget* parent = nullptr);
+
+  QLineEdit* EditFrom = nullptr;
+  QLineEdit* EditTo = nullptr;
+  QLineEdit* EditFind = nullptr;
+  QTableView* Table = nullptr;
+  QLabel* LabelTotal = nullptr;
+
+  RegisterModel* model() const { return model_; }
+  RegisterFilter* filter() const { return filter_; }
+
+ signals:
+  // The act folder (as the act list names it) of the line double-clicked.
+  void OpenAct(const std::string& folder);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void Show();
+  void PeriodEdited();
+  void ShowTotal();
+
+  RegisterSource& source_;
+  RegisterModel* model_ = nullptr;
+  RegisterFilter* filter_ = nullptr;
+};
+
+// A period typed as two dates, either one empty for an open end; nullopt
+// when a date that is given is no date.
+std::optional<Period> PeriodOf(const QString& from, const QString& to);
+
+}  // namespace kw::app

@@ -1,0 +1,216 @@
+#include "app/reports_page.h"
+
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/page_printer.h"
+#include "app/text.h"
+#include "entry/reports.h"
+#include "output/report_pages.h"
+#include "session/dialogs.h"
+#include "util/clock.h"
+#include "util/cp1251.h"
+#include "util/files.h"
+
+namespace kw::app {
+
+namespace {
+
+QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString Joined(const std::vector<std::string>& lines) { return ToQtLines(lines).join('\n'); }
+
+}  // namespace
+
+bool PaintLines(QPrinter& printer, const QStringList& lines, const QFont& font) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  painter.setFont(font);
+  const QFontMetricsF metrics(font, &printer);
+  const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+  const qreal step = metrics.lineSpacing();
+  qreal y = 0;
+  for (const QString& line : lines) {
+    const QStringList pieces = WrapLine(
+        line, [&](const QString& s) { return metrics.horizontalAdvance(s) <= area.width(); });
+    for (const QString& piece : pieces) {
+      if (y > 0 && y + step > area.height()) {
+        printer.newPage();
+        y = 0;
+      }
+      painter.drawText(QPointF(0, y + metrics.ascent()), piece);
+      y += step;
+    }
+  }
+  return painter.end();
+}
+
+ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
+                         std::function<QFont()> font, QWidget* parent)
+    : QWidget(parent), source_(source), printer_(printer), dialogs_(dialogs), font_(std::move(font)) {
+  setObjectName(QStringLiteral("ReportsPage"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  auto* bar = new QHBoxLayout;
+  auto make_edit = [&](const char* name) {
+    auto* e = new QLineEdit;
+    e->setObjectName(QString::fromLatin1(name));
+    e->setPlaceholderText(U8("ДД.ММ.ГГГГ"));
+    e->setValidator(new Cp1251Validator(e));
+    e->setFixedWidth(90);
+    return e;
+  };
+  EditFrom = make_edit("EditReportFrom");
+  EditTo = make_edit("EditReportTo");
+  auto make_button = [&](const char* name, const char* caption, void (ReportsPage::*slot)()) {
+    auto* b = new QPushButton(U8(caption));
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this, slot);
+    return b;
+  };
+  ButtonPrint = make_button("ButtonReportPrint", "Печать", &ReportsPage::Print);
+  ButtonPreview = make_button("ButtonReportPreview", "Просмотр", &ReportsPage::Preview);
+  ButtonPdf = make_button("ButtonReportPdf", "PDF", &ReportsPage::SavePdf);
+  ButtonCsv = make_button("ButtonReportCsv", "CSV", &ReportsPage::SaveCsv);
+  bar->addWidget(new QLabel(U8("Период с")));
+  bar->addWidget(EditFrom);
+  bar->addWidget(new QLabel(U8("по")));
+  bar->addWidget(EditTo);
+  bar->addStretch(1);
+  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv}) bar->addWidget(b);
+  layout->addLayout(bar);
+
+  Tabs = new QTabWidget;
+  Tabs->setObjectName(QStringLiteral("TabsReports"));
+  auto make_text = [&](const char* name) {
+    auto* t = new QPlainTextEdit;
+    t->setObjectName(QString::fromLatin1(name));
+    t->setReadOnly(true);
+    t->setLineWrapMode(QPlainTextEdit::NoWrap);
+    t->setFont(font_());
+    return t;
+  };
+  TextTimesheet = make_text("TextTimesheet");
+  TextWorks = make_text("TextWorks");
+  Tabs->addTab(TextTimesheet, U8("Табель"));
+  Tabs->addTab(TextWorks, U8("Работы"));
+  layout->addWidget(Tabs, 1);
+
+  choose_file = [this](const QString& filter, const QString& suffix) {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+  };
+  preview = [this](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
+    dialog.exec();
+  };
+
+  // The current month unless the user types another period.
+  const DateTime now = Now();
+  period_ = MonthPeriod(now.year * 10000 + now.month * 100 + now.day);
+  EditFrom->setText(ToQt(DateKeyText(period_.from)));
+  EditTo->setText(ToQt(DateKeyText(period_.to)));
+  connect(EditFrom, &QLineEdit::textChanged, this, &ReportsPage::PeriodEdited);
+  connect(EditTo, &QLineEdit::textChanged, this, &ReportsPage::PeriodEdited);
+  connect(&source_, &RegisterSource::Updated, this, &ReportsPage::Show);
+  Show();
+}
+
+void ReportsPage::PeriodEdited() {
+  const std::optional<int> from = PeriodDateKey(ToCp1251(EditFrom->text()));
+  const std::optional<int> to = PeriodDateKey(ToCp1251(EditTo->text()));
+  const bool ok = from && to && *from <= *to;
+  const QString style = ok ? QString() : QStringLiteral("color: red");
+  EditFrom->setStyleSheet(style);
+  EditTo->setStyleSheet(style);
+  if (!ok) return;  // the reports stay those of the last whole period
+  period_ = Period{*from, *to};
+  Show();
+}
+
+void ReportsPage::Show() {
+  const auto snapshot = source_.snapshot();
+  timesheet_ = MakeTimesheet(snapshot->pointers, period_);
+  works_ = MakeWorks(snapshot->pointers, period_);
+  TextTimesheet->setPlainText(Joined(TimesheetText(timesheet_, period_)));
+  TextWorks->setPlainText(Joined(WorksText(works_, period_)));
+}
+
+std::vector<std::string> ReportsPage::CurrentText() const {
+  return Tabs->currentIndex() == 0 ? TimesheetText(timesheet_, period_)
+                                   : WorksText(works_, period_);
+}
+
+std::vector<std::string> ReportsPage::CurrentCsv() const {
+  return Tabs->currentIndex() == 0 ? TimesheetCsv(timesheet_, period_)
+                                   : WorksCsv(works_, period_);
+}
+
+void ReportsPage::Print() {
+  if (!printer_.Available()) {
+    dialogs_.ErrorMessage(W("Принтер не найден: в системе не выбран принтер по умолчанию."));
+    return;
+  }
+  const QString error = printer_.PrintPage(ToQtLines(CurrentText()), font_());
+  if (!error.isEmpty()) dialogs_.ErrorMessage(ToCp1251(error));
+}
+
+void ReportsPage::Preview() {
+  QPrinter printer(QPrinter::HighResolution);
+  const QStringList lines = ToQtLines(CurrentText());
+  const QFont font = PrinterFont(font_());
+  preview(printer, [lines, font](QPrinter* p) { PaintLines(*p, lines, font); });
+}
+
+void ReportsPage::SavePdf() {
+  const QString path = choose_file(U8("PDF (*.pdf)"), QStringLiteral("pdf"));
+  if (path.isEmpty()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  printer.setDocName(Tabs->tabText(Tabs->currentIndex()));
+  if (!PaintLines(printer, ToQtLines(CurrentText()), PrinterFont(font_())))
+    dialogs_.ErrorMessage(W("Не удалось записать файл PDF: ") + ToCp1251(path));
+}
+
+void ReportsPage::SaveCsv() {
+  const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
+  if (path.isEmpty()) return;
+  // UTF-8 with its byte order mark, ";" and a decimal comma: what a Russian
+  // spreadsheet opens without asking.
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const std::string& line : CurrentCsv()) bytes += Cp1251ToUtf8(line) + "\r\n";
+  try {
+    WriteFileAtomic(ToCp1251(path), bytes);
+  } catch (const IoError& e) {
+    dialogs_.ErrorMessage(e.what());
+  }
+}
+
+void ReportsPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  source_.SetWatched(true);
+  source_.Refresh();
+}
+
+void ReportsPage::hideEvent(QHideEvent* event) {
+  source_.SetWatched(false);
+  QWidget::hideEvent(event);
+}
+
+}  // namespace kw::app

@@ -1,0 +1,82 @@
+// The reports page: the crew timesheet and the works summary of a period
+// (the current month unless the user types another), as the same aligned
+// text actorder prints; printed, previewed, and saved as PDF or CSV.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/register_source.h"
+#include "model/register_records.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+class QTabWidget;
+
+namespace kw {
+class Dialogs;
+}
+
+namespace kw::app {
+
+class PagePrinter;
+
+class ReportsPage : public QWidget {
+  Q_OBJECT
+ public:
+  ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
+              std::function<QFont()> font, QWidget* parent = nullptr);
+
+  QLineEdit* EditFrom = nullptr;
+  QLineEdit* EditTo = nullptr;
+  QTabWidget* Tabs = nullptr;  // "Табель", "Работы"
+  QPlainTextEdit* TextTimesheet = nullptr;
+  QPlainTextEdit* TextWorks = nullptr;
+  QPushButton* ButtonPrint = nullptr;
+  QPushButton* ButtonPreview = nullptr;
+  QPushButton* ButtonPdf = nullptr;
+  QPushButton* ButtonCsv = nullptr;
+
+  // Asks for the file to save to (caption filter, default suffix); the window
+  // uses a file dialog, tests answer themselves. Empty: cancelled.
+  std::function<QString(const QString& filter, const QString& suffix)> choose_file;
+  // Shows the preview of `printer`'s pages; the window runs a preview dialog.
+  std::function<void(QPrinter& printer, const std::function<void(QPrinter*)>& paint)> preview;
+
+  // The report on the current tab, Windows-1251 lines.
+  std::vector<std::string> CurrentText() const;
+  std::vector<std::string> CurrentCsv() const;
+  const Period& period() const { return period_; }
+
+  void Print();
+  void Preview();
+  void SavePdf();
+  void SaveCsv();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void PeriodEdited();
+  void Show();
+
+  RegisterSource& source_;
+  PagePrinter& printer_;
+  Dialogs& dialogs_;
+  std::function<QFont()> font_;
+  Period period_;
+  Timesheet timesheet_;
+  WorksReport works_;
+};
+
+// Draws fixed-pitch lines onto the printer's pages, a new page when one is
+// full; false when the printer (or PDF file) cannot be drawn on.
+bool PaintLines(QPrinter& printer, const QStringList& lines, const QFont& font);
+
+}  // namespace kw::app

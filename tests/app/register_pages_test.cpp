@@ -1,0 +1,190 @@
+// The register and reports pages of the window, driven through their widgets
+// over the hand-made register.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/register_page.h"
+#include "app/reports_page.h"
+#include "form_fixture.h"
+#include "support/register_data.h"
+
+namespace kw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RegisterPagesTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    CopyRegisterData(dir.path("Acts"));
+    Open();
+  }
+
+  // Opens the tab of TN2 captioned `caption`; the page is made then.
+  template <typename Page>
+  Page* OpenTab(const char* caption) {
+    for (int i = 0; i < form->TN2->count(); ++i)
+      if (form->TN2->tabText(i) == Q(caption)) form->TN2->setCurrentIndex(i);
+    Page* page = form->findChild<Page*>();
+    EXPECT_NE(page, nullptr) << caption;
+    return page;
+  }
+
+  app::RegisterPage* Register() {
+    app::RegisterPage* page = OpenTab<app::RegisterPage>("Реестр");
+    EXPECT_TRUE(WaitFor([&] { return page->model()->rowCount() == 10; }));
+    return page;
+  }
+
+  // The texts of column `col` down the table as shown.
+  static QStringList Column(QTableView* table, int col) {
+    QStringList out;
+    for (int r = 0; r < table->model()->rowCount(); ++r)
+      out << table->model()->index(r, col).data().toString();
+    return out;
+  }
+};
+
+TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
+  app::RegisterPage* page = Register();
+  QTableView* table = page->Table;
+  // By date at first: dated lines in date order ("01.01.16" is 1916), then the rest.
+  EXPECT_EQ(Column(table, app::RegisterModel::kNumber).mid(0, 5),
+            (QStringList{"2016\\1", "A-0", "A-1", "D-1", "A-2"}));
+
+  // A click on "Часы" sorts by the figure, not by its text ("10.00" above "3.00").
+  QHeaderView* header = table->horizontalHeader();
+  const auto click_header = [&](int col) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
+  };
+  click_header(app::RegisterModel::kHours);
+  click_header(app::RegisterModel::kHours);  // the second click: largest first
+  EXPECT_EQ(Column(table, app::RegisterModel::kHours).mid(0, 3),
+            (QStringList{"10.00", "8.50", "3.00"}));
+
+  // Text: customer, well or number, in any letter case.
+  TypeText(page->EditFind, Q("тнг"));
+  EXPECT_EQ(table->model()->rowCount(), 7);
+  page->EditFind->clear();
+  TypeText(page->EditFind, Q("1234"));
+  EXPECT_EQ(Column(table, app::RegisterModel::kNumber), QStringList{"A-1"});
+  page->EditFind->clear();
+
+  // December 2015, and every folder no period can place.
+  TypeText(page->EditFrom, Q("01.12.2015"));
+  TypeText(page->EditTo, Q("31.12.15"));
+  EXPECT_EQ(table->model()->rowCount(), 8);
+  EXPECT_EQ(page->LabelTotal->text(),
+            Q("Актов: 3;  часов: 18.50;  ГИС: 325.00;  зарядов: 16.50"));
+  // A date half typed leaves the lines as they were.
+  page->EditTo->backspace();
+  EXPECT_EQ(table->model()->rowCount(), 8);
+
+  // A double click opens the act-order on the data entry page.
+  const QModelIndexList hits = table->model()->match(table->model()->index(0, 0),
+                                                     Qt::DisplayRole, Q("A-1"), 1,
+                                                     Qt::MatchExactly);
+  ASSERT_EQ(hits.size(), 1);
+  DoubleClick(table->viewport(), table->visualRect(hits.front()).center());
+  EXPECT_EQ(form->TN2->currentIndex(), 0);
+  EXPECT_EQ(form->session().OpenFolder(), dir.path("Acts/A1/"));
+  EXPECT_EQ(Find<QLineEdit>("EditNumAct")->text(), Q("A-1"));
+}
+
+TEST_F(RegisterPagesTest, RegisterFollowsCommandsAndFolderChanges) {
+  app::RegisterPage* page = Register();
+  // A register command on the data entry page: the register shows it when opened again.
+  form->TN2->setCurrentIndex(0);
+  NewAct("N-77");
+  ASSERT_TRUE(fs::exists(FsPath(dir.path("Acts/N-77/ThisAct.ini"))));
+  OpenTab<app::RegisterPage>("Реестр");
+  EXPECT_TRUE(WaitFor([&] { return page->model()->rowCount() == 11; }));
+
+  // A folder made by another program while the page shows the register.
+  fs::create_directories(FsPath(dir.path("Acts/X9")));
+  WriteAll(dir.path("Acts/X9/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\nNumAct=X-9\r\n");
+  EXPECT_TRUE(WaitFor([&] { return page->model()->rowCount() == 12; }, 5000));
+  // A file written in place, the folder untouched: found by the page's look every few seconds.
+  const std::string ini = dir.path("Acts/A1/ThisAct.ini");
+  std::string text = ReadAll(ini);
+  text.replace(text.find("NumAct=A-1"), 10, "NumAct=A-1b");
+  WriteAll(ini, text);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return !page->Table->model()
+                    ->match(page->Table->model()->index(0, 0), Qt::DisplayRole, Q("A-1b"), 1,
+                            Qt::MatchExactly)
+                    .isEmpty();
+      },
+      8000));
+}
+
+TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
+  app::ReportsPage* page = OpenTab<app::ReportsPage>("Отчёты");
+  ASSERT_NE(page, nullptr);
+  // The month of today (the tests' clock: 1 March 2002) unless another is typed.
+  EXPECT_EQ(page->EditFrom->text(), Q("01.03.2002"));
+  EXPECT_EQ(page->EditTo->text(), Q("31.03.2002"));
+  page->EditFrom->setText(Q("01.12.2015"));
+  page->EditTo->setText(Q("31.12.2015"));
+  EXPECT_TRUE(WaitFor([&] {
+    return page->TextTimesheet->toPlainText().contains(
+        Q("Итого  человек: 4                    3    28.00   15.50  11.50    6.50     7.40"));
+  }));
+  EXPECT_TRUE(page->TextTimesheet->toPlainText().contains(Q("Без даты (не учтены): 2")));
+  EXPECT_TRUE(page->TextWorks->toPlainText().contains(Q("A12    Гамма каротаж  м           3  300.00")));
+
+  // Printing hands the shown text to the printer in the printing font.
+  QTest::mouseClick(page->ButtonPrint, Qt::LeftButton);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(printer.jobs[0].lines.join('\n'), page->TextTimesheet->toPlainText());
+  EXPECT_EQ(printer.jobs[0].font, form->PrintFont());
+
+  // CSV of the works tab: byte order mark, ";" and decimal commas.
+  page->Tabs->setCurrentIndex(1);
+  const std::string csv = dir.path("works.csv");
+  page->choose_file = [&](const QString&, const QString& suffix) {
+    return QString::fromStdString(suffix == "csv" ? csv : dir.path("works.pdf"));
+  };
+  QTest::mouseClick(page->ButtonCsv, Qt::LeftButton);
+  const std::string bytes = ReadAll(csv);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(bytes.find("\r\nA12;Гамма каротаж;м;3;300,00\r\n"), std::string::npos) << bytes;
+
+  QTest::mouseClick(page->ButtonPdf, Qt::LeftButton);
+  EXPECT_EQ(ReadAll(dir.path("works.pdf")).substr(0, 5), "%PDF-");
+
+  // The preview dialog itself, with the report's pages in it.
+  int pages = -1;
+  QTimer::singleShot(100, [&] {
+    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) {
+      view->updatePreview();
+      pages = view->pageCount();
+    }
+    dialog->reject();
+  });
+  QTest::mouseClick(page->ButtonPreview, Qt::LeftButton);
+  EXPECT_GE(pages, 1);
+
+  // No printer: said so, nothing printed.
+  printer.available = false;
+  QTest::mouseClick(page->ButtonPrint, Qt::LeftButton);
+  EXPECT_EQ(printer.jobs.size(), 1u);
+  EXPECT_EQ(LastMessage(), W("Принтер не найден: в системе не выбран принтер по умолчанию."));
+}
+
+}  // namespace
+}  // namespace kw::test
