@@ -28,6 +28,7 @@
 #include "big_act.h"
 #include "entry/checks.h"
 #include "register_bench.h"
+#include "register_window.h"
 #include "util/files.h"
 #include "window_startup.h"
 
@@ -277,6 +278,8 @@ int StartupChild(const std::string& mode, const std::string& folder) {
          {"LGIS.txt", "LPVR.txt", "LZak.txt", "LMesto.txt", "LTask.txt", "LSP.txt"})
       lists.push_back(PlainRead(folder + "!SYS/" + name));
     ok = PlainCountEntries(folder + "Acts") >= kActFolders;
+  } else if (mode == "register-filter") {
+    return RegisterFilterChild(folder);
   } else {
     return WindowStartupChild(mode, folder);
   }
@@ -463,6 +466,17 @@ std::vector<Figure> MeasureFigures(Operations& ops, RegisterOps& reg, const char
   const double filter = MedianTime([&] { reg.FilterKeystroke(); });
   out.push_back({"8 Register text filter keystroke, 10,000 lines, share of 16 ms", Duration(filter),
                  "16.00 ms", 100 * filter / kFrameNs, 100, "%"});
+  // The same keystroke on the register page itself: filtered, laid out and painted.
+  if (RegisterWindowAvailable()) {
+    const ChildResult page = RunChild(self, "register-filter", reg.acts_folder());
+    if (page.ns >= 0)
+      out.push_back({"8 Register page filter keystroke (widgets), share of 16 ms",
+                     Duration(page.ns), "16.00 ms", 100 * page.ns / kFrameNs, 100, "%"});
+    else
+      notes.push_back("register page filter keystroke: the child failed");
+  } else {
+    notes.push_back("register page filter keystroke: the window is not built into kw_bench");
+  }
   const double refresh = MedianTime([&] { reg.RefreshUnchanged(); }, 5);
   notes.push_back("register: " + std::to_string(reg.records()) + " act-orders, " +
                   std::to_string(reg.files()) + " files read; a refresh with nothing changed " +

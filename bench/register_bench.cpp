@@ -185,6 +185,7 @@ RegisterOps::~RegisterOps() = default;
 
 int RegisterOps::records() const { return static_cast<int>(impl_->warm.records().size()); }
 int RegisterOps::files() const { return static_cast<int>(impl_->paths.size()); }
+const std::string& RegisterOps::acts_folder() const { return impl_->acts; }
 
 void RegisterOps::ReadRegister() {
   RegisterReader reader(impl_->acts);

@@ -28,6 +28,7 @@ class RegisterOps {
   // What the reading found, to show the figures read what they should.
   int records() const;
   int files() const;
+  const std::string& acts_folder() const;
 
  private:
   struct Impl;

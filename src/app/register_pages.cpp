@@ -1,11 +1,13 @@
 // The window's register and reports pages: two tabs beside the data entry
 // and print pages, both made when first opened.
 #include "app/main_window.h"
+
+#include <QTabWidget>
+
 #include "app/lazy_page.h"
 #include "app/register_page.h"
 #include "app/register_source.h"
 #include "app/reports_page.h"
-#include "app/tab_pages.h"
 
 void TForm1::AddRegisterPages() {
   register_source_ = new kw::app::RegisterSource(session_.ActsFolder(), this);
