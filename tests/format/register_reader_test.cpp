@@ -111,21 +111,21 @@ TEST(RegisterReader, ReadsAgainOnlyWhatChanged) {
   EXPECT_FALSE(reader.Refresh());
   EXPECT_EQ(reader.folders_read(), 0);
 
-  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(30);
+  const auto old = std::chrono::minutes(30);
   // A file written in place: same folder time, new size and time.
   const std::string hours = dir.path("Acts/A1/SG1_1.txt");
   std::string text = ReadAll(hours);
   text.replace(text.find("10\r\n"), 4, "12.5\r\n");
   WriteAll(hours, text);
-  fs::last_write_time(FsPath(hours), old);
+  SetAge(hours, old);
   // A new act folder nested two levels deep.
   fs::create_directories(FsPath(dir.path("Acts/N/2")));
   WriteAll(dir.path("Acts/N/2/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\nDateAct=02.12.2015\r\n");
   for (const char* p : {"Acts/N/2/ThisAct.ini", "Acts/N/2", "Acts/N", "Acts"})
-    fs::last_write_time(FsPath(dir.path(p)), old);
+    SetAge(dir.path(p), old);
   // A folder removed.
   fs::remove_all(FsPath(dir.path("Acts/B2")));
-  fs::last_write_time(FsPath(dir.path("Acts")), old + std::chrono::seconds(1));
+  SetAge(dir.path("Acts"), old - std::chrono::seconds(1));
 
   EXPECT_TRUE(reader.Refresh());
   EXPECT_EQ(reader.folders_read(), 3);  // A1, N and N/2
