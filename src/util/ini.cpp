@@ -45,8 +45,10 @@ struct Line {
 
 bool NextLine(const std::string& text, std::size_t pos, Line& line) {
   if (pos >= text.size()) return false;
-  std::size_t e = text.find_first_of("\r\n", pos);
-  if (e == std::string::npos) {
+  // A plain scan: find_first_of looks each byte up in the set with a call of its own.
+  std::size_t e = pos;
+  while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
+  if (e == text.size()) {
     line = {pos, text.size(), text.size()};
     return true;
   }
