@@ -96,8 +96,9 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
   EXPECT_EQ(Find(reader, "E1")->unreadable, std::vector<std::string>{"ThisAct.ini"});
   EXPECT_EQ(Find(reader, "C1")->number, "C-1");
 
-  EXPECT_EQ(reader.PathOf(a1), dir.path("Acts/A1/"));
-  EXPECT_EQ(reader.PathOf(*Find(reader, "2016/1")), dir.path("Acts/2016/1/"));
+  // As the act list names folders (upper-cased on Windows).
+  EXPECT_EQ(reader.PathOf(a1), NormalizeDirPathCopy(dir.path("Acts/A1/")));
+  EXPECT_EQ(reader.PathOf(*Find(reader, "2016/1")), NormalizeDirPathCopy(dir.path("Acts/2016/1/")));
   EXPECT_EQ(Snapshot(FsPath(dir.path("Acts"))), before) << "reading must write nothing";
 }
 
