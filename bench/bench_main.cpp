@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "format/act_folder.h"
-#include "session/save.h"
 #include "bench_world.h"
 #include "big_act.h"
 #include "entry/checks.h"
+#include "format/act_folder.h"
 #include "register_bench.h"
 #include "register_window.h"
+#include "session/save.h"
 #include "util/files.h"
 #include "window_startup.h"
 

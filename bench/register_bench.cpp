@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "format/register_reader.h"
 #include "bench_world.h"
 #include "entry/reports.h"
+#include "format/register_reader.h"
 #include "util/cp1251.h"
 #include "util/strings.h"
 
@@ -18,7 +18,9 @@ namespace kw::bench {
 
 namespace {
 
-std::string W(const char* utf8) { return Utf8ToCp1251(utf8).value_or(utf8); }
+std::string W(const char* utf8) {
+  return Utf8ToCp1251(utf8).value_or(utf8);
+}
 
 void Put(const std::string& path, const std::vector<std::string>& lines) {
   std::string bytes;
@@ -68,24 +70,25 @@ void WriteAct(const std::string& folder, int i) {
   Put(folder + "ThisAct.ini", ini);
 
   const std::string d = date.empty() ? "01.03.2026" : date;
-  Put(folder + "SG1_0.txt", {W("Этапы работ"), W("Заказ принят"), W("Выезд на Скв."), W("Приезд"),
-                             W("Начало работ"), W("Окончание"), W("Выезд со Скв."),
-                             W("Приезд на Базу"), W("Всего часов"), W("Работа на Скв."),
-                             W("Отдых"), W("Простой"), W("Ночные")});
+  Put(folder + "SG1_0.txt",
+      {W("Этапы работ"), W("Заказ принят"), W("Выезд на Скв."), W("Приезд"), W("Начало работ"),
+       W("Окончание"), W("Выезд со Скв."), W("Приезд на Базу"), W("Всего часов"),
+       W("Работа на Скв."), W("Отдых"), W("Простой"), W("Ночные")});
   Put(folder + "SG1_1.txt", {W("Время"), "08:00", "10:30", "12:00", "13:00", "17:00", "18:00",
                              "20:00", "10", "4", "", "", "0"});
   Put(folder + "SG1_2.txt", {W("Дата"), d, d, d, d, d, d, d, "", "", "", "", ""});
-  Put(folder + "SG2_0.txt", {W("Условие"), W("Глубина забоя"), W("Угол наклона"), W("Температура"),
-                             W("Давление на устье"), W("Нефть"), W("Плотность бур.р-ра"),
-                             W("Вязкость бур.р-ра"), W("Нефтерайон"), W("Коэфф.срочности"),
-                             W("Кол-во методов")});
-  Put(folder + "SG2_1.txt", {W("Значение"), "2850", "12", "85", "40", "", "1.18", "45", "3", "1",
-                             "4"});
-  const char* positions[] = {"Состав", "Начальник", "Геофизик", "Техник-оператор",
-                             "Каротажник-перфор.", "Машинист", "Моторист", "Рабочий"};
+  Put(folder + "SG2_0.txt",
+      {W("Условие"), W("Глубина забоя"), W("Угол наклона"), W("Температура"),
+       W("Давление на устье"), W("Нефть"), W("Плотность бур.р-ра"), W("Вязкость бур.р-ра"),
+       W("Нефтерайон"), W("Коэфф.срочности"), W("Кол-во методов")});
+  Put(folder + "SG2_1.txt",
+      {W("Значение"), "2850", "12", "85", "40", "", "1.18", "45", "3", "1", "4"});
+  const char* positions[] = {
+      "Состав",   "Начальник", "Геофизик", "Техник-оператор", "Каротажник-перфор.",
+      "Машинист", "Моторист",  "Рабочий"};
   std::vector<std::vector<std::string>> crew(8, std::vector<std::string>(15));
-  const char* captions[] = {"Состав", "Таб.N", "Ф.И.О.", "на Скв.", "Проезд", "База", "Ночные",
-                            "РК(1.8)"};
+  const char* captions[] = {"Состав", "Таб.N", "Ф.И.О.", "на Скв.",
+                            "Проезд", "База",  "Ночные", "РК(1.8)"};
   for (int c = 0; c < 8; ++c) crew[c][0] = W(captions[c]);
   for (int r = 1; r < 15; ++r) {
     crew[0][r] = r < 8 ? W(positions[r]) : "";
@@ -100,8 +103,8 @@ void WriteAct(const std::string& folder, int i) {
     crew[7][r] = "1.8";
   }
   for (int c = 0; c < 8; ++c) Put(folder + "SG3_" + std::to_string(c) + ".txt", crew[c]);
-  Put(folder + "SG4_0.txt", {W("Марка и зав.N подъемника"), W("Марка и зав.N лаборатории"),
-                             W("Марка и зав.N станции")});
+  Put(folder + "SG4_0.txt",
+      {W("Марка и зав.N подъемника"), W("Марка и зав.N лаборатории"), W("Марка и зав.N станции")});
   Put(folder + "SG4_1.txt", {W("ПКС-5 N 112"), W("ЛКС-7 N 48"), W("Карат N 3")});
   std::vector<std::vector<std::string>> instruments(3, std::vector<std::string>(15));
   instruments[0][0] = W("Наименование");
@@ -116,8 +119,8 @@ void WriteAct(const std::string& folder, int i) {
 
   constexpr int kGis = 12, kPvr = 4;
   std::vector<std::vector<std::string>> gis(8);
-  const char* gis_captions[] = {"Код", "Nсп", "Зам", "От", "До", "Всего", "ГИС (Соп.Раб)",
-                                "Ед.Изм"};
+  const char* gis_captions[] = {"Код", "Nсп",   "Зам",           "От",
+                                "До",  "Всего", "ГИС (Соп.Раб)", "Ед.Изм"};
   for (int c = 0; c < 8; ++c) gis[c].push_back(W(gis_captions[c]));
   for (int r = 1; r <= kGis; ++r) {
     const int code = 1000 + (i + r * 3) % 50;
@@ -183,9 +186,15 @@ RegisterOps::RegisterOps(std::string acts_folder) : impl_(std::make_unique<Impl>
 
 RegisterOps::~RegisterOps() = default;
 
-int RegisterOps::records() const { return static_cast<int>(impl_->warm.records().size()); }
-int RegisterOps::files() const { return static_cast<int>(impl_->paths.size()); }
-const std::string& RegisterOps::acts_folder() const { return impl_->acts; }
+int RegisterOps::records() const {
+  return static_cast<int>(impl_->warm.records().size());
+}
+int RegisterOps::files() const {
+  return static_cast<int>(impl_->paths.size());
+}
+const std::string& RegisterOps::acts_folder() const {
+  return impl_->acts;
+}
 
 void RegisterOps::ReadRegister() {
   RegisterReader reader(impl_->acts);
@@ -208,12 +217,14 @@ void RegisterOps::PlainReadSameFiles() {
   benchmark::DoNotOptimize(total);
 }
 
-void RegisterOps::RefreshUnchanged() { benchmark::DoNotOptimize(impl_->warm.Refresh()); }
+void RegisterOps::RefreshUnchanged() {
+  benchmark::DoNotOptimize(impl_->warm.Refresh());
+}
 
 void RegisterOps::FilterKeystroke() {
   // Typing a customer name letter by letter and taking it back.
-  static const char* typed[] = {"Н", "НГ", "НГД", "НГДУ", "НГДУ-", "НГДУ-1", "НГДУ-17", "НГДУ-1",
-                                "НГДУ-", "НГДУ", "НГД", "НГ"};
+  static const char* typed[] = {"Н",       "НГ",     "НГД",   "НГДУ", "НГДУ-", "НГДУ-1",
+                                "НГДУ-17", "НГДУ-1", "НГДУ-", "НГДУ", "НГД",   "НГ"};
   const std::string needle = UpperCopy(W(typed[impl_->keystroke++ % 12]));
   const Period march = MonthPeriod(20260301);
   const auto& records = impl_->warm.records();

@@ -20,7 +20,9 @@ namespace kw::bench {
 
 #ifdef KW_BENCH_HAVE_WINDOW
 
-bool RegisterWindowAvailable() { return true; }
+bool RegisterWindowAvailable() {
+  return true;
+}
 
 int RegisterFilterChild(const std::string& acts_folder) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -38,8 +40,8 @@ int RegisterFilterChild(const std::string& acts_folder) {
 
   // A customer typed letter by letter and taken back, each keystroke filtered,
   // laid out and painted.
-  const char* typed[] = {"Н", "НГ", "НГД", "НГДУ", "НГДУ-", "НГДУ-1", "НГДУ-17", "НГДУ-1", "НГДУ-",
-                         "НГДУ", "НГД", "НГ", "Н", ""};
+  const char* typed[] = {"Н",      "НГ",    "НГД",  "НГДУ", "НГДУ-", "НГДУ-1", "НГДУ-17",
+                         "НГДУ-1", "НГДУ-", "НГДУ", "НГД",  "НГ",    "Н",      ""};
   std::vector<double> times;
   for (int round = 0; round < 5; ++round) {
     for (const char* text : typed) {
@@ -62,8 +64,12 @@ int RegisterFilterChild(const std::string& acts_folder) {
 
 #else
 
-bool RegisterWindowAvailable() { return false; }
-int RegisterFilterChild(const std::string&) { return 2; }
+bool RegisterWindowAvailable() {
+  return false;
+}
+int RegisterFilterChild(const std::string&) {
+  return 2;
+}
 
 #endif
 

@@ -16,7 +16,9 @@ namespace kw::app {
 
 namespace {
 
-QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U8(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
 
 bool Numeric(int column) {
   return column == RegisterModel::kHours || column == RegisterModel::kGis ||
@@ -65,37 +67,55 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
   if (role == kSortRole) {
     switch (col) {
       // Lines no period can place go after every date, as in the printed register.
-      case kDate: return r.dated() ? r.date_key : 100000000;
-      case kHours: return r.hours;
-      case kGis: return r.gis;
-      case kCharges: return r.charges;
-      default: break;
+      case kDate:
+        return r.dated() ? r.date_key : 100000000;
+      case kHours:
+        return r.hours;
+      case kGis:
+        return r.gis;
+      case kCharges:
+        return r.charges;
+      default:
+        break;
     }
   } else if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
     return {};
   }
   switch (col) {
-    case kNumber: return ToQt(r.number);
-    case kDate: return ToQt(r.date);
-    case kParty: return ToQt(r.party);
-    case kCustomer: return ToQt(r.customer);
-    case kWell: return ToQt(r.well);
-    case kOilfield: return ToQt(r.oilfield);
-    case kTask: return ToQt(r.task);
-    case kHours: return ToQt(ReportNumber(r.hours));
-    case kGis: return ToQt(ReportNumber(r.gis));
-    case kCharges: return ToQt(ReportNumber(r.charges));
-    case kState: return ToQt(StateText(r));
-    case kFolder: return ToQt(r.folder);
-    default: return {};
+    case kNumber:
+      return ToQt(r.number);
+    case kDate:
+      return ToQt(r.date);
+    case kParty:
+      return ToQt(r.party);
+    case kCustomer:
+      return ToQt(r.customer);
+    case kWell:
+      return ToQt(r.well);
+    case kOilfield:
+      return ToQt(r.oilfield);
+    case kTask:
+      return ToQt(r.task);
+    case kHours:
+      return ToQt(ReportNumber(r.hours));
+    case kGis:
+      return ToQt(ReportNumber(r.gis));
+    case kCharges:
+      return ToQt(ReportNumber(r.charges));
+    case kState:
+      return ToQt(StateText(r));
+    case kFolder:
+      return ToQt(r.folder);
+    default:
+      return {};
   }
 }
 
 QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const char* const kCaptions[kColumnCount] = {
-      "Номер", "Дата",   "Партия", "Заказчик",  "Скв.",     "Месторождение",
-      "Задача", "Часы", "ГИС",    "Заряды",    "Состояние", "Папка"};
+      "Номер",  "Дата", "Партия", "Заказчик", "Скв.",      "Месторождение",
+      "Задача", "Часы", "ГИС",    "Заряды",   "Состояние", "Папка"};
   return section >= 0 && section < kColumnCount ? U8(kCaptions[section]) : QVariant();
 }
 

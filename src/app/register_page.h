@@ -22,8 +22,19 @@ class RegisterModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   enum Column {
-    kNumber, kDate, kParty, kCustomer, kWell, kOilfield, kTask, kHours, kGis, kCharges, kState,
-    kFolder, kColumnCount
+    kNumber,
+    kDate,
+    kParty,
+    kCustomer,
+    kWell,
+    kOilfield,
+    kTask,
+    kHours,
+    kGis,
+    kCharges,
+    kState,
+    kFolder,
+    kColumnCount
   };
   // What the columns sort by: numbers as numbers, dates as dates.
   static constexpr int kSortRole = Qt::UserRole + 1;

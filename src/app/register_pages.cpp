@@ -1,10 +1,9 @@
 // The window's register and reports pages: two tabs beside the data entry
 // and print pages, both made when first opened.
-#include "app/main_window.h"
-
 #include <QTabWidget>
 
 #include "app/lazy_page.h"
+#include "app/main_window.h"
 #include "app/register_page.h"
 #include "app/register_source.h"
 #include "app/reports_page.h"

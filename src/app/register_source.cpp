@@ -48,8 +48,10 @@ RegisterSource::~RegisterSource() {
 
 void RegisterSource::SetWatched(bool watched) {
   watched_ = watched;
-  if (watched) poll_->start();
-  else poll_->stop();
+  if (watched)
+    poll_->start();
+  else
+    poll_->stop();
 }
 
 void RegisterSource::Refresh() {
@@ -73,7 +75,8 @@ void RegisterSource::Start() {
   job_ = std::async(std::launch::async, [this, reader, first] {
     std::shared_ptr<const RegisterSnapshot> result;
     if (reader->Refresh() || first) result = Snapshot(*reader);
-    QMetaObject::invokeMethod(this, [this, result] { Done(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, result] { Done(result); }, Qt::QueuedConnection);
   });
 }
 

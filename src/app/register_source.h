@@ -23,10 +23,10 @@ namespace kw::app {
 
 // One reading of the register, shared read-only by the pages.
 struct RegisterSnapshot {
-  std::vector<ActRecord> records;             // in folder order
-  std::vector<const ActRecord*> pointers;     // into records
-  std::vector<std::string> paths;             // each folder as the act list names it
-  std::vector<std::string> filter_keys;       // FilterKey of each
+  std::vector<ActRecord> records;          // in folder order
+  std::vector<const ActRecord*> pointers;  // into records
+  std::vector<std::string> paths;          // each folder as the act list names it
+  std::vector<std::string> filter_keys;    // FilterKey of each
 };
 
 class RegisterSource : public QObject {

@@ -26,9 +26,13 @@ namespace kw::app {
 
 namespace {
 
-QString U8(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U8(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
 
-QString Joined(const std::vector<std::string>& lines) { return ToQtLines(lines).join('\n'); }
+QString Joined(const std::vector<std::string>& lines) {
+  return ToQtLines(lines).join('\n');
+}
 
 }  // namespace
 
@@ -57,7 +61,11 @@ bool PaintLines(QPrinter& printer, const QStringList& lines, const QFont& font) 
 
 ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
                          std::function<QFont()> font, QWidget* parent)
-    : QWidget(parent), source_(source), printer_(printer), dialogs_(dialogs), font_(std::move(font)) {
+    : QWidget(parent),
+      source_(source),
+      printer_(printer),
+      dialogs_(dialogs),
+      font_(std::move(font)) {
   setObjectName(QStringLiteral("ReportsPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -157,8 +165,7 @@ std::vector<std::string> ReportsPage::CurrentText() const {
 }
 
 std::vector<std::string> ReportsPage::CurrentCsv() const {
-  return Tabs->currentIndex() == 0 ? TimesheetCsv(timesheet_, period_)
-                                   : WorksCsv(works_, period_);
+  return Tabs->currentIndex() == 0 ? TimesheetCsv(timesheet_, period_) : WorksCsv(works_, period_);
 }
 
 void ReportsPage::Print() {

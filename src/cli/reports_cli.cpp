@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "format/register_reader.h"
 #include "cli/json.h"
 #include "entry/reports.h"
+#include "format/register_reader.h"
 #include "output/report_pages.h"
 #include "util/cp1251.h"
 #include "util/platform.h"
@@ -127,19 +127,28 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
 
   if (command == "register") {
     const auto rows = RegisterRows(reader.records(), period);
-    if (o.format == Format::kJson) RegisterJson(out, rows);
-    else if (o.format == Format::kCsv) PrintCsv(out, RegisterCsv(rows));
-    else PrintLines(out, RegisterText(rows));
+    if (o.format == Format::kJson)
+      RegisterJson(out, rows);
+    else if (o.format == Format::kCsv)
+      PrintCsv(out, RegisterCsv(rows));
+    else
+      PrintLines(out, RegisterText(rows));
   } else if (command == "timesheet") {
     const Timesheet t = MakeTimesheet(reader.records(), period);
-    if (o.format == Format::kJson) TimesheetJson(out, t);
-    else if (o.format == Format::kCsv) PrintCsv(out, TimesheetCsv(t, period));
-    else PrintLines(out, TimesheetText(t, period));
+    if (o.format == Format::kJson)
+      TimesheetJson(out, t);
+    else if (o.format == Format::kCsv)
+      PrintCsv(out, TimesheetCsv(t, period));
+    else
+      PrintLines(out, TimesheetText(t, period));
   } else {
     const WorksReport w = MakeWorks(reader.records(), period);
-    if (o.format == Format::kJson) WorksJson(out, w);
-    else if (o.format == Format::kCsv) PrintCsv(out, WorksCsv(w, period));
-    else PrintLines(out, WorksText(w, period));
+    if (o.format == Format::kJson)
+      WorksJson(out, w);
+    else if (o.format == Format::kCsv)
+      PrintCsv(out, WorksCsv(w, period));
+    else
+      PrintLines(out, WorksText(w, period));
   }
   return 0;
 }

@@ -21,11 +21,14 @@ struct InPeriod {
 InPeriod Select(const std::vector<const ActRecord*>& records, const Period& period) {
   InPeriod out;
   for (const ActRecord* r : records) {
-    if (r->state == ActState::kUndated) ++out.undated;
-    else if (r->dated() && period.Contains(r->date_key)) out.acts.push_back(r);
+    if (r->state == ActState::kUndated)
+      ++out.undated;
+    else if (r->dated() && period.Contains(r->date_key))
+      out.acts.push_back(r);
   }
-  std::stable_sort(out.acts.begin(), out.acts.end(),
-                   [](const ActRecord* a, const ActRecord* b) { return a->date_key < b->date_key; });
+  std::stable_sort(out.acts.begin(), out.acts.end(), [](const ActRecord* a, const ActRecord* b) {
+    return a->date_key < b->date_key;
+  });
   return out;
 }
 
@@ -41,8 +44,10 @@ void AddWork(std::map<std::string, Work>& works, const Line& line, double amount
   if (w.name.empty()) w.name = line.name;
   if (w.unit.empty()) w.unit = line.unit;
   ++w.rows;
-  if constexpr (std::is_same_v<Work, GisWork>) w.total += amount;
-  else w.quantity += amount;
+  if constexpr (std::is_same_v<Work, GisWork>)
+    w.total += amount;
+  else
+    w.quantity += amount;
 }
 
 struct WorksAccumulator {

@@ -24,13 +24,13 @@ constexpr int kMaxDepth = 24;
 // Positions in FilesRead.
 enum FileIndex {
   kIni = 0,
-  kStageTime,               // SG1_1
-  kCrew0,                   // SG3_0 .. SG3_7
-  kGisCode = kCrew0 + 8,    // SG6_0
-  kGisTotal,                // SG6_5
-  kGisName,                 // SG6_6
-  kGisUnit,                 // SG6_7
-  kPvrCode,                 // SG7_0 .. SG7_3
+  kStageTime,             // SG1_1
+  kCrew0,                 // SG3_0 .. SG3_7
+  kGisCode = kCrew0 + 8,  // SG6_0
+  kGisTotal,              // SG6_5
+  kGisName,               // SG6_6
+  kGisUnit,               // SG6_7
+  kPvrCode,               // SG7_0 .. SG7_3
   kFileCount = kPvrCode + 4,
 };
 
@@ -51,7 +51,9 @@ struct Column {
   }
 };
 
-double Number(const std::string& trimmed) { return TextToReal(trimmed, 0); }
+double Number(const std::string& trimmed) {
+  return TextToReal(trimmed, 0);
+}
 
 // Which act files a folder listing holds (a folder of that name counts:
 // it is there and cannot be read). Windows matches names in any letter case.
@@ -123,8 +125,10 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     r.oilfield = NamePart(text("NameMesto"));
     r.task = NamePart(text("NameTask"));
     r.date_key = ActDateKey(r.date);
-    if (!doc.ReadBool(kCommon, "ItsAct", false)) r.state = ActState::kUnmarked;
-    else r.state = r.date_key ? ActState::kDated : ActState::kUndated;
+    if (!doc.ReadBool(kCommon, "ItsAct", false))
+      r.state = ActState::kUnmarked;
+    else
+      r.state = r.date_key ? ActState::kDated : ActState::kUndated;
   }
   if (!r.dated()) r.date_key = 0;
 

@@ -36,10 +36,10 @@ struct ActRecord {
   std::string folder;  // relative to Acts, "/" between levels
   ActState state = ActState::kUnmarked;
   std::string number, date, party, customer, well, oilfield, task;  // date as stored
-  int date_key = 0;  // yyyymmdd of the act date, 0 when undated
-  double hours = 0;  // the stages table's total hours
-  double gis = 0;    // sum of "Всего"
-  double charges = 0;  // sum of the numeric quantities
+  int date_key = 0;            // yyyymmdd of the act date, 0 when undated
+  double hours = 0;            // the stages table's total hours
+  double gis = 0;              // sum of "Всего"
+  double charges = 0;          // sum of the numeric quantities
   std::vector<CrewLine> crew;  // named crew rows only
   std::vector<GisLine> gis_rows;
   std::vector<PvrLine> pvr_rows;

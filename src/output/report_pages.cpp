@@ -11,7 +11,9 @@ using namespace kw::literals;
 
 namespace {
 
-std::string W(std::string_view cp1251) { return std::string(cp1251); }
+std::string W(std::string_view cp1251) {
+  return std::string(cp1251);
+}
 
 std::string PeriodTitle(std::string_view what, const Period& p) {
   return W(what) + W(" с "_w) + DateKeyText(p.from) + W(" по "_w) + DateKeyText(p.to);
@@ -38,7 +40,9 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& lines)
 
 }  // namespace
 
-std::string ReportNumber(double value) { return RealToText(2, value); }
+std::string ReportNumber(double value) {
+  return RealToText(2, value);
+}
 
 std::string StateText(const ActRecord& r) {
   std::string s;
@@ -52,9 +56,9 @@ std::string StateText(const ActRecord& r) {
 
 ReportTable RegisterTable(const std::vector<const ActRecord*>& rows) {
   ReportTable t;
-  t.headers = {W("Папка"_w),  W("Номер"_w),         W("Дата"_w),   W("Партия"_w),
-               W("Заказчик"_w), W("Скв."_w),        W("Месторождение"_w), W("Задача"_w),
-               W("Часы"_w),   W("ГИС"_w),           W("Заряды"_w), W("Состояние"_w)};
+  t.headers = {W("Папка"_w),    W("Номер"_w), W("Дата"_w),          W("Партия"_w),
+               W("Заказчик"_w), W("Скв."_w),  W("Месторождение"_w), W("Задача"_w),
+               W("Часы"_w),     W("ГИС"_w),   W("Заряды"_w),        W("Состояние"_w)};
   t.numeric = {false, false, false, false, false, false, false, false, true, true, true, false};
   double hours = 0, gis = 0, charges = 0;
   int counted = 0;
@@ -69,22 +73,31 @@ ReportTable RegisterTable(const std::vector<const ActRecord*>& rows) {
       charges += r->charges;
     }
   }
-  t.total = {W("Итого"_w), W("актов: "_w) + std::to_string(counted), "", "", "", "", "", "",
-             ReportNumber(hours), ReportNumber(gis), ReportNumber(charges), ""};
+  t.total = {W("Итого"_w),
+             W("актов: "_w) + std::to_string(counted),
+             "",
+             "",
+             "",
+             "",
+             "",
+             "",
+             ReportNumber(hours),
+             ReportNumber(gis),
+             ReportNumber(charges),
+             ""};
   return t;
 }
 
 ReportTable TimesheetTable(const Timesheet& ts) {
   ReportTable t;
-  t.headers = {W("Таб.N"_w),  W("Ф.И.О."_w),  W("Должность"_w), W("Актов"_w), W("на Скв."_w),
-               W("Проезд"_w), W("База"_w),    W("Ночные"_w),    W("РК(1.8)"_w)};
+  t.headers = {W("Таб.N"_w),  W("Ф.И.О."_w), W("Должность"_w), W("Актов"_w),  W("на Скв."_w),
+               W("Проезд"_w), W("База"_w),   W("Ночные"_w),    W("РК(1.8)"_w)};
   t.numeric = {false, false, false, true, true, true, true, true, true};
   auto line = [](const PersonHours& p, std::string number, std::string name) {
-    return std::vector<std::string>{std::move(number),   std::move(name),
-                                    p.position,          std::to_string(p.acts),
-                                    ReportNumber(p.well), ReportNumber(p.travel),
-                                    ReportNumber(p.base), ReportNumber(p.night),
-                                    ReportNumber(p.rk)};
+    return std::vector<std::string>{
+        std::move(number),      std::move(name),       p.position,
+        std::to_string(p.acts), ReportNumber(p.well),  ReportNumber(p.travel),
+        ReportNumber(p.base),   ReportNumber(p.night), ReportNumber(p.rk)};
   };
   for (const PersonHours& p : ts.people) t.rows.push_back(line(p, p.number, p.name));
   t.total = line(ts.total, W("Итого"_w), W("человек: "_w) + std::to_string(ts.people.size()));
@@ -108,8 +121,7 @@ ReportTable GisWorksTable(const WorksSummary& s) {
 
 ReportTable PvrWorksTable(const WorksSummary& s) {
   ReportTable t;
-  t.headers = {W("Код"_w), W("Наименование зарядов"_w), W("Ед.Изм"_w), W("Строк"_w),
-               W("Кол-во"_w)};
+  t.headers = {W("Код"_w), W("Наименование зарядов"_w), W("Ед.Изм"_w), W("Строк"_w), W("Кол-во"_w)};
   t.numeric = {false, false, false, true, true};
   int rows = 0;
   double quantity = 0;
@@ -199,9 +211,9 @@ std::vector<std::string> TimesheetCsv(const Timesheet& t, const Period& period) 
 namespace {
 
 std::string SummaryTitle(const WorksSummary& s, bool overall) {
-  std::string who = overall ? W("Всего по заказчикам"_w)
-                            : W("Заказчик: "_w) + (s.customer.empty() ? W("(не указан)"_w)
-                                                                      : s.customer);
+  std::string who =
+      overall ? W("Всего по заказчикам"_w)
+              : W("Заказчик: "_w) + (s.customer.empty() ? W("(не указан)"_w) : s.customer);
   return who + W(", актов: "_w) + std::to_string(s.acts);
 }
 

@@ -85,16 +85,14 @@ TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
   TypeText(page->EditFrom, Q("01.12.2015"));
   TypeText(page->EditTo, Q("31.12.15"));
   EXPECT_EQ(table->model()->rowCount(), 8);
-  EXPECT_EQ(page->LabelTotal->text(),
-            Q("Актов: 3;  часов: 18.50;  ГИС: 325.00;  зарядов: 16.50"));
+  EXPECT_EQ(page->LabelTotal->text(), Q("Актов: 3;  часов: 18.50;  ГИС: 325.00;  зарядов: 16.50"));
   // A date half typed leaves the lines as they were.
   page->EditTo->backspace();
   EXPECT_EQ(table->model()->rowCount(), 8);
 
   // A double click opens the act-order on the data entry page.
-  const QModelIndexList hits = table->model()->match(table->model()->index(0, 0),
-                                                     Qt::DisplayRole, Q("A-1"), 1,
-                                                     Qt::MatchExactly);
+  const QModelIndexList hits = table->model()->match(table->model()->index(0, 0), Qt::DisplayRole,
+                                                     Q("A-1"), 1, Qt::MatchExactly);
   ASSERT_EQ(hits.size(), 1);
   DoubleClick(table->viewport(), table->visualRect(hits.front()).center());
   EXPECT_EQ(form->TN2->currentIndex(), 0);
@@ -143,7 +141,8 @@ TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
         Q("Итого  человек: 4                    3    28.00   15.50  11.50    6.50     7.40"));
   }));
   EXPECT_TRUE(page->TextTimesheet->toPlainText().contains(Q("Без даты (не учтены): 2")));
-  EXPECT_TRUE(page->TextWorks->toPlainText().contains(Q("A12    Гамма каротаж  м           3  300.00")));
+  EXPECT_TRUE(
+      page->TextWorks->toPlainText().contains(Q("A12    Гамма каротаж  м           3  300.00")));
 
   // Printing hands the shown text to the printer in the printing font.
   QTest::mouseClick(page->ButtonPrint, Qt::LeftButton);

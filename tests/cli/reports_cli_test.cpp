@@ -27,33 +27,35 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
 TEST(ReportsCli, TimesheetJson) {
   const RunResult r = Report(With({"timesheet", "--json"}, kDecember));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out,
-            "{\"people\": [\n"
-            "  {\"number\": \"1001\", \"name\": \"Иванов Иван\", \"position\": \"Начальник\", "
-            "\"acts\": 3, \"well\": 10, \"travel\": 5.5, \"base\": 3.5, \"night\": 2.5, \"rk\": 3.6},\n"
-            "  {\"number\": \"\", \"name\": \"Петров П.П.\", \"position\": \"Геофизик\", "
-            "\"acts\": 2, \"well\": 10, \"travel\": 4.5, \"base\": 3.5, \"night\": 2, \"rk\": 1.8},\n"
-            "  {\"number\": \"1003\", \"name\": \"Петров П.П.\", \"position\": \"Рабочий\", "
-            "\"acts\": 1, \"well\": 2, \"travel\": 0, \"base\": 0, \"night\": 0, \"rk\": 0},\n"
-            "  {\"number\": \"1002\", \"name\": \"Сидоров С.С.\", \"position\": \"Каротажник\", "
-            "\"acts\": 2, \"well\": 6, \"travel\": 5.5, \"base\": 4.5, \"night\": 2, \"rk\": 2}\n"
-            "], \"undated\": 2}\n");
+  EXPECT_EQ(
+      r.out,
+      "{\"people\": [\n"
+      "  {\"number\": \"1001\", \"name\": \"Иванов Иван\", \"position\": \"Начальник\", "
+      "\"acts\": 3, \"well\": 10, \"travel\": 5.5, \"base\": 3.5, \"night\": 2.5, \"rk\": 3.6},\n"
+      "  {\"number\": \"\", \"name\": \"Петров П.П.\", \"position\": \"Геофизик\", "
+      "\"acts\": 2, \"well\": 10, \"travel\": 4.5, \"base\": 3.5, \"night\": 2, \"rk\": 1.8},\n"
+      "  {\"number\": \"1003\", \"name\": \"Петров П.П.\", \"position\": \"Рабочий\", "
+      "\"acts\": 1, \"well\": 2, \"travel\": 0, \"base\": 0, \"night\": 0, \"rk\": 0},\n"
+      "  {\"number\": \"1002\", \"name\": \"Сидоров С.С.\", \"position\": \"Каротажник\", "
+      "\"acts\": 2, \"well\": 6, \"travel\": 5.5, \"base\": 4.5, \"night\": 2, \"rk\": 2}\n"
+      "], \"undated\": 2}\n");
 }
 
 TEST(ReportsCli, WorksJson) {
   const RunResult r = Report(With({"works", "--json"}, kDecember));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out,
-            "{\"gis\": [\n"
-            "  {\"code\": \"? B7\", \"name\": \"\", \"unit\": \"\", \"rows\": 2, \"total\": 25},\n"
-            "  {\"code\": \"A12\", \"name\": \"Гамма каротаж\", \"unit\": \"м\", \"rows\": 3, "
-            "\"total\": 300},\n"
-            "  {\"code\": \"C3\", \"name\": \"Акустика\", \"unit\": \"м\", \"rows\": 1, \"total\": 0}\n"
-            "], \"pvr\": [\n"
-            "  {\"code\": \"? x9\", \"name\": \"\", \"unit\": \"\", \"rows\": 1, \"quantity\": 2.5},\n"
-            "  {\"code\": \"P1\", \"name\": \"ПКС-80\", \"unit\": \"шт\", \"rows\": 3, "
-            "\"quantity\": 14}\n"
-            "], \"undated\": 2}\n");
+  EXPECT_EQ(
+      r.out,
+      "{\"gis\": [\n"
+      "  {\"code\": \"? B7\", \"name\": \"\", \"unit\": \"\", \"rows\": 2, \"total\": 25},\n"
+      "  {\"code\": \"A12\", \"name\": \"Гамма каротаж\", \"unit\": \"м\", \"rows\": 3, "
+      "\"total\": 300},\n"
+      "  {\"code\": \"C3\", \"name\": \"Акустика\", \"unit\": \"м\", \"rows\": 1, \"total\": 0}\n"
+      "], \"pvr\": [\n"
+      "  {\"code\": \"? x9\", \"name\": \"\", \"unit\": \"\", \"rows\": 1, \"quantity\": 2.5},\n"
+      "  {\"code\": \"P1\", \"name\": \"ПКС-80\", \"unit\": \"шт\", \"rows\": 3, "
+      "\"quantity\": 14}\n"
+      "], \"undated\": 2}\n");
 }
 
 TEST(ReportsCli, RegisterJsonWithAndWithoutAPeriod) {
@@ -72,8 +74,9 @@ TEST(ReportsCli, RegisterJsonWithAndWithoutAPeriod) {
 
   r = Report({"register", "--json"});
   ASSERT_EQ(r.code, 0);
-  EXPECT_NE(r.out.find("{\"folder\": \"2016/1\", \"number\": \"2016\\\\1\", \"date\": \"01.01.16\""),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find("{\"folder\": \"2016/1\", \"number\": \"2016\\\\1\", \"date\": \"01.01.16\""),
+      std::string::npos)
       << r.out;
 }
 
@@ -97,11 +100,15 @@ TEST(ReportsCli, CsvOpensInARussianSpreadsheet) {
 TEST(ReportsCli, TextHasAlignedColumnsAndATotal) {
   const RunResult r = Report(With({"timesheet"}, kDecember));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("1001   Иванов Иван   Начальник       3    10.00    5.50   3.50    2.50     3.60\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          "1001   Иванов Иван   Начальник       3    10.00    5.50   3.50    2.50     3.60\n"),
+      std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Итого  человек: 4                    3    28.00   15.50  11.50    6.50     7.40\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.out.find(
+          "Итого  человек: 4                    3    28.00   15.50  11.50    6.50     7.40\n"),
+      std::string::npos);
 }
 
 TEST(ReportsCli, FiguresAreSummedThenRoundedToTwoDecimals) {
@@ -113,21 +120,21 @@ TEST(ReportsCli, FiguresAreSummedThenRoundedToTwoDecimals) {
     WriteAll(folder + "SG3_2.txt", "Name\r\nOrlov\r\n");
     WriteAll(folder + "SG3_3.txt", "Well\r\n0.333\r\n");
   }
-  const RunResult r = Report({"timesheet", "--json", "--from", "01.02.2024", "--to", "29.02.2024"},
-                             dir.path());
+  const RunResult r =
+      Report({"timesheet", "--json", "--from", "01.02.2024", "--to", "29.02.2024"}, dir.path());
   EXPECT_NE(r.out.find("\"acts\": 2, \"well\": 0.67,"), std::string::npos) << r.out;
 }
 
 TEST(ReportsCli, BadArgumentsAreUsageErrors) {
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"timesheet", "--from", "01.12.2015"},
-                                             {"works"},
-                                             {"register", "--from", "31.11.2015"},
-                                             {"register", "--from", "2015-12-01"},
-                                             {"register", "--to"},
-                                             {"register", "--from", "02.12.2015", "--to", "01.12.2015"},
-                                             {"register", "--json", "--csv"},
-                                             {"register", "extra"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"timesheet", "--from", "01.12.2015"},
+           {"works"},
+           {"register", "--from", "31.11.2015"},
+           {"register", "--from", "2015-12-01"},
+           {"register", "--to"},
+           {"register", "--from", "02.12.2015", "--to", "01.12.2015"},
+           {"register", "--json", "--csv"},
+           {"register", "extra"}}) {
     const RunResult r = Report(args);
     EXPECT_EQ(r.code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
     EXPECT_NE(r.out.find("usage:"), std::string::npos);

@@ -1,9 +1,10 @@
 // The month's reports over the hand-made register, totals worked out by hand
 // from its files (tests/data/register).
+#include "entry/reports.h"
+
 #include <gtest/gtest.h>
 
 #include "format/register_reader.h"
-#include "entry/reports.h"
 #include "output/report_pages.h"
 #include "support/register_data.h"
 #include "support/temp_dir.h"
@@ -131,7 +132,8 @@ TEST_F(ReportsTest, DecemberWorks) {
 
 TEST_F(ReportsTest, RegisterRowsPutThePeriodInDateOrderAndKeepTheUnplaced) {
   std::vector<std::string> folders;
-  for (const ActRecord* r : RegisterRows(reader.records(), December())) folders.push_back(r->folder);
+  for (const ActRecord* r : RegisterRows(reader.records(), December()))
+    folders.push_back(r->folder);
   EXPECT_EQ(folders, (std::vector<std::string>{"A1", "D1", "A2", "B1", "B2", "C1", "C2", "E1"}));
   folders.clear();
   for (const ActRecord* r : RegisterRows(reader.records(), Period{})) folders.push_back(r->folder);
@@ -156,12 +158,13 @@ TEST(Reports, PeriodDatesAndFilter) {
   const std::string key = FilterKey(r);
   for (const char* hit : {"", "a-1", "РОСН", "роснефть", "234"})
     EXPECT_TRUE(MatchesFilter(key, UpperCopy(W(hit)))) << hit;
-  for (const char* miss : {"ТНГ", "A-18", "17 Р"}) EXPECT_FALSE(MatchesFilter(key, UpperCopy(W(miss)))) << miss;
+  for (const char* miss : {"ТНГ", "A-18", "17 Р"})
+    EXPECT_FALSE(MatchesFilter(key, UpperCopy(W(miss)))) << miss;
 }
 
 TEST_F(ReportsTest, TextAlignsColumnsAndEndsWithTheTotal) {
-  const std::vector<std::string> lines = TimesheetText(MakeTimesheet(reader.records(), December()),
-                                                       December());
+  const std::vector<std::string> lines =
+      TimesheetText(MakeTimesheet(reader.records(), December()), December());
   ASSERT_GE(lines.size(), 10u);
   EXPECT_EQ(lines[0], W("Табель списочного состава с 01.12.2015 по 31.12.2015"));
   // Header, rule, four people, rule, total: every figure ends in one column.
@@ -175,8 +178,8 @@ TEST_F(ReportsTest, TextAlignsColumnsAndEndsWithTheTotal) {
 }
 
 TEST_F(ReportsTest, CsvUsesSemicolonsDecimalCommasAndQuotes) {
-  const std::vector<std::string> csv = TimesheetCsv(MakeTimesheet(reader.records(), December()),
-                                                    December());
+  const std::vector<std::string> csv =
+      TimesheetCsv(MakeTimesheet(reader.records(), December()), December());
   EXPECT_EQ(csv[1], W("Таб.N;Ф.И.О.;Должность;Актов;на Скв.;Проезд;База;Ночные;РК(1.8)"));
   EXPECT_EQ(csv[2], W("1001;Иванов Иван;Начальник;3;10,00;5,50;3,50;2,50;3,60"));
   EXPECT_EQ(csv[6], W("Итого;человек: 4;;3;28,00;15,50;11,50;6,50;7,40"));
@@ -185,7 +188,8 @@ TEST_F(ReportsTest, CsvUsesSemicolonsDecimalCommasAndQuotes) {
   t.headers = {"a", "b"};
   t.numeric = {false, true};
   t.rows = {{"x;y", "1.50"}, {"say \"hi\"", "-2.00"}};
-  EXPECT_EQ(CsvLines(t), (std::vector<std::string>{"a;b", "\"x;y\";1,50", "\"say \"\"hi\"\"\";-2,00"}));
+  EXPECT_EQ(CsvLines(t),
+            (std::vector<std::string>{"a;b", "\"x;y\";1,50", "\"say \"\"hi\"\"\";-2,00"}));
 }
 
 }  // namespace

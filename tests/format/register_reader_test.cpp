@@ -1,11 +1,12 @@
 // Reading the register: every folder under Acts, read-only and tolerant, and
 // read again only where something changed.
+#include "format/register_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
-#include "format/register_reader.h"
 #include "support/register_data.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
@@ -43,8 +44,8 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
   EXPECT_TRUE(reader.Refresh());
 
   // Folders without act files ("2016" above its act-order, "Z") are no lines.
-  EXPECT_EQ(Folders(reader), (std::vector<std::string>{"2016/1", "A0", "A1", "A2", "B1", "B2",
-                                                       "C1", "C2", "D1", "E1"}));
+  EXPECT_EQ(Folders(reader), (std::vector<std::string>{"2016/1", "A0", "A1", "A2", "B1", "B2", "C1",
+                                                       "C2", "D1", "E1"}));
   struct Case {
     const char* folder;
     ActState state;
@@ -52,13 +53,11 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
   };
   for (const Case& c : {Case{"2016/1", ActState::kDated, 19160101},  // 16 is 1916
                         Case{"A2", ActState::kDated, 20151231},      // 15 is 2015
-                        Case{"A1", ActState::kDated, 20151201},
-                        Case{"B1", ActState::kUndated, 0},
-                        Case{"B2", ActState::kUndated, 0},  // 32.12.2015
+                        Case{"A1", ActState::kDated, 20151201}, Case{"B1", ActState::kUndated, 0},
+                        Case{"B2", ActState::kUndated, 0},   // 32.12.2015
                         Case{"C1", ActState::kUnmarked, 0},  // ItsAct=0, though dated
                         Case{"C2", ActState::kUnmarked, 0},  // no ThisAct.ini
-                        Case{"D1", ActState::kDated, 20151215},
-                        Case{"E1", ActState::kBroken, 0}}) {
+                        Case{"D1", ActState::kDated, 20151215}, Case{"E1", ActState::kBroken, 0}}) {
     const ActRecord* r = Find(reader, c.folder);
     ASSERT_NE(r, nullptr) << c.folder;
     EXPECT_EQ(r->state, c.state) << c.folder;
@@ -74,12 +73,12 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
   EXPECT_EQ(a1.oilfield, W("Южное"));  // the name of a numbered entry
   EXPECT_EQ(a1.task, W("Каротаж"));
   EXPECT_DOUBLE_EQ(a1.hours, 10);
-  EXPECT_DOUBLE_EQ(a1.gis, 220);        // 150 + 50 + 20
-  EXPECT_DOUBLE_EQ(a1.charges, 12.5);   // 10 + 2.5; "abc" is no quantity
-  ASSERT_EQ(a1.crew.size(), 3u);        // the row with hours but no name is no one
+  EXPECT_DOUBLE_EQ(a1.gis, 220);       // 150 + 50 + 20
+  EXPECT_DOUBLE_EQ(a1.charges, 12.5);  // 10 + 2.5; "abc" is no quantity
+  ASSERT_EQ(a1.crew.size(), 3u);       // the row with hours but no name is no one
   EXPECT_EQ(a1.crew[2].name, W("Сидоров С.С."));
   EXPECT_EQ(a1.crew[2].position, W("Каротажник-перфор."));
-  ASSERT_EQ(a1.gis_rows.size(), 3u);    // the blank row is dropped
+  ASSERT_EQ(a1.gis_rows.size(), 3u);  // the blank row is dropped
   EXPECT_EQ(a1.gis_rows[2].code, "? B7");
   ASSERT_EQ(a1.pvr_rows.size(), 3u);
   EXPECT_FALSE(a1.pvr_rows[1].numeric);
@@ -87,10 +86,10 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
   const ActRecord& d1 = *Find(reader, "D1");
   EXPECT_EQ(d1.unreadable, std::vector<std::string>{"SG3_3.txt"});
   ASSERT_EQ(d1.crew.size(), 1u);
-  EXPECT_DOUBLE_EQ(d1.crew[0].well, 0);    // its file could not be read
-  EXPECT_DOUBLE_EQ(d1.crew[0].base, 0);    // "1,5" is no number
+  EXPECT_DOUBLE_EQ(d1.crew[0].well, 0);  // its file could not be read
+  EXPECT_DOUBLE_EQ(d1.crew[0].base, 0);  // "1,5" is no number
   EXPECT_DOUBLE_EQ(d1.crew[0].night, 0.5);
-  EXPECT_DOUBLE_EQ(d1.gis, 0);             // binary bytes are no figure
+  EXPECT_DOUBLE_EQ(d1.gis, 0);  // binary bytes are no figure
   EXPECT_EQ(d1.customer, W("тнг"));
 
   EXPECT_EQ(Find(reader, "E1")->unreadable, std::vector<std::string>{"ThisAct.ini"});
@@ -162,11 +161,11 @@ TEST(RegisterReader, ActDateKeyFollowsTheDateRoutines) {
     const char* text;
     int key;
   };
-  for (const Case& c : {Case{"05.03.2024", 20240305}, Case{"05/03/2024", 20240305},
-                        Case{" 31.12.15 ", 20151231}, Case{"01.01.16", 19160101},
-                        Case{"01.02.2024 08:30", 20240201}, Case{"5.3.2024", 0},
-                        Case{"29.02.2023", 0}, Case{"29.02.2000", 20000229}, Case{"", 0},
-                        Case{"01.02.202", 0}, Case{"01.01.1582", 0}})
+  for (const Case& c :
+       {Case{"05.03.2024", 20240305}, Case{"05/03/2024", 20240305}, Case{" 31.12.15 ", 20151231},
+        Case{"01.01.16", 19160101}, Case{"01.02.2024 08:30", 20240201}, Case{"5.3.2024", 0},
+        Case{"29.02.2023", 0}, Case{"29.02.2000", 20000229}, Case{"", 0}, Case{"01.02.202", 0},
+        Case{"01.01.1582", 0}})
     EXPECT_EQ(ActDateKey(c.text), c.key) << c.text;
 }
 

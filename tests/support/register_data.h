@@ -19,7 +19,9 @@
 
 namespace kw::test {
 
-inline std::string RegisterDataFolder() { return Sep(std::string(KW_TEST_DATA_DIR) + "/register/"); }
+inline std::string RegisterDataFolder() {
+  return Sep(std::string(KW_TEST_DATA_DIR) + "/register/");
+}
 
 // Sets the modification time of a file or folder (a UTF-8 path) to `age`
 // before now. Windows changes a folder's time only through its own call.
