@@ -205,6 +205,7 @@ RegisterPage::RegisterPage(RegisterSource& source, QWidget* parent)
     if (s && at.isValid() && at.row() < static_cast<int>(s->paths.size()))
       emit OpenAct(s->paths[static_cast<std::size_t>(at.row())]);
   });
+  alive_ = &source_;
   connect(&source_, &RegisterSource::Updated, this, &RegisterPage::Show);
   Show();
 }
@@ -250,7 +251,7 @@ void RegisterPage::showEvent(QShowEvent* event) {
 }
 
 void RegisterPage::hideEvent(QHideEvent* event) {
-  source_.SetWatched(false);
+  if (alive_) source_.SetWatched(false);
   QWidget::hideEvent(event);
 }
 

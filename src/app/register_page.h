@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -98,6 +99,8 @@ class RegisterPage : public QWidget {
   void ShowTotal();
 
   RegisterSource& source_;
+  // The window may end the source before its pages; a hidden page then leaves it alone.
+  QPointer<RegisterSource> alive_;
   RegisterModel* model_ = nullptr;
   RegisterFilter* filter_ = nullptr;
 };

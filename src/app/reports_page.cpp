@@ -135,6 +135,7 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   EditTo->setText(ToQt(DateKeyText(period_.to)));
   connect(EditFrom, &QLineEdit::textChanged, this, &ReportsPage::PeriodEdited);
   connect(EditTo, &QLineEdit::textChanged, this, &ReportsPage::PeriodEdited);
+  alive_ = &source_;
   connect(&source_, &RegisterSource::Updated, this, &ReportsPage::Show);
   Show();
 }
@@ -216,7 +217,7 @@ void ReportsPage::showEvent(QShowEvent* event) {
 }
 
 void ReportsPage::hideEvent(QHideEvent* event) {
-  source_.SetWatched(false);
+  if (alive_) source_.SetWatched(false);
   QWidget::hideEvent(event);
 }
 

@@ -3,6 +3,7 @@
 // text actorder prints; printed, previewed, and saved as PDF or CSV.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -67,6 +68,8 @@ class ReportsPage : public QWidget {
   void Show();
 
   RegisterSource& source_;
+  // The window may end the source before its pages; a hidden page then leaves it alone.
+  QPointer<RegisterSource> alive_;
   PagePrinter& printer_;
   Dialogs& dialogs_;
   std::function<QFont()> font_;
