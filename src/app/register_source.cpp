@@ -34,13 +34,7 @@ RegisterSource::RegisterSource(std::string acts_folder, QObject* parent)
     : QObject(parent),
       acts_folder_(std::move(acts_folder)),
       reader_(std::make_unique<RegisterReader>(acts_folder_)),
-      snapshot_(std::make_shared<RegisterSnapshot>()) {
-  watcher_ = new QFileSystemWatcher(this);
-  connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { Refresh(); });
-  poll_ = new QTimer(this);
-  poll_->setInterval(kPollMs);
-  connect(poll_, &QTimer::timeout, this, [this] { Refresh(); });
-}
+      snapshot_(std::make_shared<RegisterSnapshot>()) {}
 
 RegisterSource::~RegisterSource() {
   if (job_.valid()) job_.wait();
@@ -48,6 +42,15 @@ RegisterSource::~RegisterSource() {
 
 void RegisterSource::SetWatched(bool watched) {
   watched_ = watched;
+  // Made when a page first shows the register: most runs never open one.
+  if (watched && !poll_) {
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { Refresh(); });
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
+    connect(poll_, &QTimer::timeout, this, [this] { Refresh(); });
+  }
+  if (!poll_) return;
   if (watched)
     poll_->start();
   else
