@@ -31,7 +31,7 @@ QString U8(const char* utf8) {
 }
 
 QString Joined(const std::vector<std::string>& lines) {
-  return ToQtLines(lines).join('\n');
+  return ToQtLines(lines).join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
   };
-  preview = [this](QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
-    QPrintPreviewDialog dialog(&printer, this);
+  preview = [this](QPrinter& target, const std::function<void(QPrinter*)>& paint) {
+    QPrintPreviewDialog dialog(&target, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
     dialog.exec();
   };

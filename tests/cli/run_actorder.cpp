@@ -1,9 +1,6 @@
 #include "cli/run_actorder.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <sys/wait.h>
