@@ -14,7 +14,7 @@ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 
-targets=(ini table lists form dates)
+targets=(ini table lists form dates reports)
 for t in "${targets[@]}"; do
   bin="$build/fuzz_$t"
   shopt -s nullglob

@@ -62,7 +62,7 @@ TEST_P(FuzzReplayTest, SeedsAndKeptInputsPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplayTest,
-                         ::testing::Values("ini", "table", "lists", "form", "dates"),
+                         ::testing::Values("ini", "table", "lists", "form", "dates", "reports"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
