@@ -1,14 +1,10 @@
 #include "app/reports_page.h"
 
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,29 +31,6 @@ QString Joined(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
-
-bool PaintLines(QPrinter& printer, const QStringList& lines, const QFont& font) {
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  painter.setFont(font);
-  const QFontMetricsF metrics(font, &printer);
-  const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-  const qreal step = metrics.lineSpacing();
-  qreal y = 0;
-  for (const QString& line : lines) {
-    const QStringList pieces = WrapLine(
-        line, [&](const QString& s) { return metrics.horizontalAdvance(s) <= area.width(); });
-    for (const QString& piece : pieces) {
-      if (y > 0 && y + step > area.height()) {
-        printer.newPage();
-        y = 0;
-      }
-      painter.drawText(QPointF(0, y + metrics.ascent()), piece);
-      y += step;
-    }
-  }
-  return painter.end();
-}
 
 ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
                          std::function<QFont()> font, QWidget* parent)
@@ -122,11 +95,6 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
   };
-  preview = [this](QPrinter& target, const std::function<void(QPrinter*)>& paint) {
-    QPrintPreviewDialog dialog(&target, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
-    dialog.exec();
-  };
 
   // The current month unless the user types another period.
   const DateTime now = Now();
@@ -178,22 +146,20 @@ void ReportsPage::Print() {
   if (!error.isEmpty()) dialogs_.ErrorMessage(ToCp1251(error));
 }
 
+TextPages ReportsPage::Document() const {
+  return TextPages{{ToQtLines(CurrentText())}, font_(), Tabs->tabText(Tabs->currentIndex())};
+}
+
 void ReportsPage::Preview() {
-  QPrinter printer(QPrinter::HighResolution);
-  const QStringList lines = ToQtLines(CurrentText());
-  const QFont font = PrinterFont(font_());
-  preview(printer, [lines, font](QPrinter* p) { PaintLines(*p, lines, font); });
+  const QString error = printer_.Preview(Document(), this);
+  if (!error.isEmpty()) dialogs_.ErrorMessage(ToCp1251(error));
 }
 
 void ReportsPage::SavePdf() {
   const QString path = choose_file(U8("PDF (*.pdf)"), QStringLiteral("pdf"));
   if (path.isEmpty()) return;
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(path);
-  printer.setDocName(Tabs->tabText(Tabs->currentIndex()));
-  if (!PaintLines(printer, ToQtLines(CurrentText()), PrinterFont(font_())))
-    dialogs_.ErrorMessage(W("Не удалось записать файл PDF: ") + ToCp1251(path));
+  const QString error = SaveTextPagesAsPdf(Document(), path);
+  if (!error.isEmpty()) dialogs_.ErrorMessage(ToCp1251(error));
 }
 
 void ReportsPage::SaveCsv() {

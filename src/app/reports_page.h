@@ -1,6 +1,7 @@
 // The reports page: the crew timesheet and the works summary of a period
 // (the current month unless the user types another), as the same aligned
-// text actorder prints; printed, previewed, and saved as PDF or CSV.
+// text actorder prints; printed, previewed and saved as PDF the way the
+// act-order's pages are, and saved as CSV.
 #pragma once
 
 #include <QPointer>
@@ -10,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/page_printer.h"
 #include "app/register_source.h"
 #include "model/register_records.h"
 
 class QLineEdit;
 class QPlainTextEdit;
-class QPrinter;
 class QPushButton;
 class QTabWidget;
 
@@ -24,8 +25,6 @@ class Dialogs;
 }
 
 namespace kw::app {
-
-class PagePrinter;
 
 class ReportsPage : public QWidget {
   Q_OBJECT
@@ -46,8 +45,6 @@ class ReportsPage : public QWidget {
   // Asks for the file to save to (caption filter, default suffix); the window
   // uses a file dialog, tests answer themselves. Empty: cancelled.
   std::function<QString(const QString& filter, const QString& suffix)> choose_file;
-  // Shows the preview of `printer`'s pages; the window runs a preview dialog.
-  std::function<void(QPrinter& printer, const std::function<void(QPrinter*)>& paint)> preview;
 
   // The report on the current tab, Windows-1251 lines.
   std::vector<std::string> CurrentText() const;
@@ -66,6 +63,8 @@ class ReportsPage : public QWidget {
  private:
   void PeriodEdited();
   void Show();
+  // The report on the current tab as the printed pages.
+  TextPages Document() const;
 
   RegisterSource& source_;
   // The window may end the source before its pages; a hidden page then leaves it alone.
@@ -77,9 +76,5 @@ class ReportsPage : public QWidget {
   Timesheet timesheet_;
   WorksReport works_;
 };
-
-// Draws fixed-pitch lines onto the printer's pages, a new page when one is
-// full; false when the printer (or PDF file) cannot be drawn on.
-bool PaintLines(QPrinter& printer, const QStringList& lines, const QFont& font);
 
 }  // namespace kw::app

@@ -4,12 +4,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
 #include <filesystem>
 
 #include "app/register_page.h"
@@ -164,19 +161,16 @@ TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
   QTest::mouseClick(page->ButtonPdf, Qt::LeftButton);
   EXPECT_EQ(ReadAll(dir.path("works.pdf")).substr(0, 5), "%PDF-");
 
-  // The preview dialog itself, with the report's pages in it.
-  int pages = -1;
-  QTimer::singleShot(100, [&] {
-    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) {
-      view->updatePreview();
-      pages = view->pageCount();
-    }
-    dialog->reject();
-  });
+  // The preview gets the works tab's text as one page, in the printing font.
   QTest::mouseClick(page->ButtonPreview, Qt::LeftButton);
-  EXPECT_GE(pages, 1);
+  ASSERT_EQ(printer.previews.size(), 1u);
+  ASSERT_EQ(printer.previews[0].pages.size(), 1);
+  EXPECT_EQ(printer.previews[0].pages[0].join(QLatin1Char('\n')), page->TextWorks->toPlainText());
+  EXPECT_EQ(printer.previews[0].font, form->PrintFont());
+  EXPECT_EQ(printer.previews[0].title, Q("Работы"));
+  printer.preview_error = Q("paper jam");
+  QTest::mouseClick(page->ButtonPreview, Qt::LeftButton);
+  EXPECT_EQ(LastMessage(), W("paper jam"));
 
   // No printer: said so, nothing printed.
   printer.available = false;

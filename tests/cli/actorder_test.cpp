@@ -1,6 +1,13 @@
 // actorder run as a separate process, as people and scripts run it.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#endif
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -12,15 +12,11 @@ namespace kw::test {
 
 #ifndef _WIN32
 
-namespace {
-
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
 }
-
-}  // namespace
 
 // Arguments in UTF-8, through the shell.
 RunResult Actorder(const std::vector<std::string>& args) {

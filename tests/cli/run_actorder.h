@@ -14,4 +14,9 @@ struct RunResult {
 // Arguments in UTF-8.
 RunResult Actorder(const std::vector<std::string>& args);
 
+#ifndef _WIN32
+// One argument quoted for the shell.
+std::string Quote(const std::string& s);
+#endif
+
 }  // namespace kw::test
