@@ -147,6 +147,7 @@ RegisterPage::RegisterPage(RegisterSource& source, QWidget* parent)
   setObjectName(QStringLiteral("RegisterPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   auto* bar = new QHBoxLayout;
   auto make_edit = [&](const char* name, const char* hint, int width) {
     auto* e = new QLineEdit;

@@ -85,6 +85,10 @@ class RegisterPage : public QWidget {
   RegisterModel* model() const { return model_; }
   RegisterFilter* filter() const { return filter_; }
 
+  // Small, so the window keeps its smallest size with these pages in it; a
+  // narrower page clips its tool row rather than widening the window.
+  QSize minimumSizeHint() const override { return QSize(160, 120); }
+
  signals:
   // The act folder (as the act list names it) of the line double-clicked.
   void OpenAct(const std::string& folder);

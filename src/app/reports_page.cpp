@@ -42,6 +42,7 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   setObjectName(QStringLiteral("ReportsPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   auto* bar = new QHBoxLayout;
   auto make_edit = [&](const char* name) {
     auto* e = new QLineEdit;

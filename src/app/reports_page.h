@@ -56,6 +56,10 @@ class ReportsPage : public QWidget {
   void SavePdf();
   void SaveCsv();
 
+  // Small, so the window keeps its smallest size with these pages in it; a
+  // narrower page clips its tool row rather than widening the window.
+  QSize minimumSizeHint() const override { return QSize(160, 120); }
+
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
