@@ -47,7 +47,7 @@ TEST(StringsTrimTest, Blanks) {
   }
 }
 
-TEST(StringsTrimTest, SpecEdgeCases) {
+TEST(StringsTrimTest, EdgeCases) {
   EXPECT_EQ(TrimCopy("\tabc"), "\tabc");
   EXPECT_EQ(TrimCopy("     "), "");
 }
@@ -93,7 +93,7 @@ TEST(StringsTrimTest, SetWithHighBytesAndNul) {
 
 // ---------------------------------------------------------------- case
 
-TEST(StringsUpperTest, SpecEdgeCases) {
+TEST(StringsUpperTest, EdgeCases) {
   EXPECT_EQ(UpperCopy(W("ёлка Tree")), W("ЁЛКА TREE"));
   EXPECT_EQ(UpperCopy(W("ў і ї є ґ")), W("ў і ї є ґ"));
 }
@@ -134,7 +134,7 @@ TEST(StringsUpperTest, InPlaceAndCopyAgree) {
 
 // ---------------------------------------------------------------- code pages
 
-TEST(StringsCodePageTest, SpecEdgeCases) {
+TEST(StringsCodePageTest, EdgeCases) {
   std::string s = W("Ёж");
   WinToDos(s);
   ASSERT_EQ(s.size(), 2u);
@@ -212,7 +212,7 @@ TEST(StringsCodePageTest, RecodeStrings) {
 
 // ---------------------------------------------------------------- number parsing
 
-TEST(StringsNumberTest, SpecEdgeCases) {
+TEST(StringsNumberTest, EdgeCases) {
   EXPECT_EQ(TextToReal("2.5", 0), 2.5);
   EXPECT_EQ(TextToReal("1,5", 7), 7);
   EXPECT_EQ(TextToReal("", 3), 3);
@@ -301,7 +301,7 @@ TEST(StringsNumberTest, TextToIntRejected) {
 
 // ---------------------------------------------------------------- number formatting
 
-TEST(StringsFormatTest, SpecEdgeCases) {
+TEST(StringsFormatTest, EdgeCases) {
   EXPECT_EQ(RealToText(2, 3.14159), "3.14");
   EXPECT_EQ(RealToTextCompact(2, 10), "10");
 }
@@ -537,7 +537,7 @@ TEST(StringsBuildTest, ReplaceChars) {
 
 // ---------------------------------------------------------------- fields
 
-TEST(StringsFieldTest, SpecEdgeCases) {
+TEST(StringsFieldTest, EdgeCases) {
   struct Case {
     std::string delims, text;
     int n;
