@@ -13,9 +13,9 @@ inline constexpr int kBlankRows = 100000;
 inline constexpr std::size_t kBigTableBytes = std::size_t{10} << 20;
 
 struct BigActs {
-  std::string blank_folder;  // the act-order with the blank rows
-  ActContent blank_act;      // as loaded, before any compaction
-  FileSet blank_files;       // its files, as a save without compaction wrote them
+  std::string blank_folder;   // the act-order with the blank rows
+  ActContent blank_act;       // as loaded, before any compaction
+  FileSet blank_files;        // its files, as a save without compaction wrote them
   std::string memory_folder;  // the act-order with the 10 MB table file
 };
 

@@ -29,7 +29,8 @@ struct RunResult {
 };
 
 // actorder with `args`, the shim preloaded and `env` set in the child.
-RunResult Actorder(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+RunResult Actorder(const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env) {
   RunResult r;
   int pipe_fd[2];
   if (::pipe(pipe_fd) != 0) return r;
@@ -138,7 +139,8 @@ class KillTest : public ::testing::Test {
     return s;
   }
 
-  RunResult Command(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+  RunResult Command(const std::vector<std::string>& args,
+                    std::map<std::string, std::string> env = {}) {
     std::vector<std::string> all{"--program-folder", program_};
     all.insert(all.end(), args.begin(), args.end());
     return Actorder(all, env);
@@ -208,10 +210,10 @@ class KillTest : public ::testing::Test {
   }
 
   static void Note(const char* what, const Figures& f) {
-    std::printf("%-16s %4ld counted calls; kills: %d left the act-orders before, %d after; "
-                "failed calls: %d reported (exit 1), %d passed over harmlessly\n",
-                what, f.calls, f.kills_before, f.kills_after, f.faults_reported,
-                f.faults_harmless);
+    std::printf(
+        "%-16s %4ld counted calls; kills: %d left the act-orders before, %d after; "
+        "failed calls: %d reported (exit 1), %d passed over harmlessly\n",
+        what, f.calls, f.kills_before, f.kills_after, f.faults_reported, f.faults_harmless);
   }
 
   std::string root_, template_, work_, program_, drive_, act_;

@@ -2,8 +2,8 @@
 
 #include "support/unprivileged.h"
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +25,8 @@ std::string AsUnprivileged(const std::string& tree, const std::function<void()>&
   namespace fs = std::filesystem;
   if (::lchown(tree.c_str(), uid, gid) != 0) return "cannot hand " + tree + " over to nobody";
   for (const auto& e : fs::recursive_directory_iterator(tree))
-    if (::lchown(e.path().c_str(), uid, gid) != 0) return "cannot hand " + e.path().string() + " over";
+    if (::lchown(e.path().c_str(), uid, gid) != 0)
+      return "cannot hand " + e.path().string() + " over";
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid < 0) return "fork failed";

@@ -27,7 +27,8 @@ std::map<std::string, std::string> Files(const std::string& folder) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::directory_iterator(FsPath(folder)))
     if (e.is_regular_file())
-      out[test::Utf8Name(e.path().filename())] = ReadAll(folder + test::Utf8Name(e.path().filename()));
+      out[test::Utf8Name(e.path().filename())] =
+          ReadAll(folder + test::Utf8Name(e.path().filename()));
   return out;
 }
 
@@ -119,7 +120,8 @@ TEST_F(FolderCommitTest, RecoveryFinishesARecordedCommitAndDropsTheRest) {
     WriteAll(root + ".~ stray.9.9.tmp", "from another crash");
     if (c.record) {
       std::string record =
-          "KW-COMMIT 1\n.~ a.txt.1.0.tmp\ta.txt\n.~ b.txt.1.1.tmp\tb.txt\n.~ c.txt.1.2.tmp\tc.txt\n";
+          "KW-COMMIT 1\n.~ a.txt.1.0.tmp\ta.txt\n.~ b.txt.1.1.tmp\tb.txt\n.~ "
+          "c.txt.1.2.tmp\tc.txt\n";
       if (c.record_whole) record += "END\n";
       WriteAll(root + ".~ commit", record);
     }
@@ -149,7 +151,8 @@ TEST_F(FolderCommitTest, WithoutSweepOnlyARecordIsLookedFor) {
   EXPECT_EQ(Files(root).size(), 3u);
   WriteAll(root + ".~ commit", "KW-COMMIT 1\n.~ a.txt.1.0.tmp\ta.txt\nEND\n");
   EXPECT_TRUE(RecoverFolder(root, false));
-  EXPECT_EQ(Files(root), (std::map<std::string, std::string>{{"a.txt", "new a"}, {"b.txt", "old b"}}));
+  EXPECT_EQ(Files(root),
+            (std::map<std::string, std::string>{{"a.txt", "new a"}, {"b.txt", "old b"}}));
 }
 
 TEST(ScratchFolderTest, PlacedWholeOrNotAtAll) {
@@ -171,7 +174,10 @@ TEST(ScratchFolderTest, PlacedWholeOrNotAtAll) {
   EXPECT_EQ(Files(test::U(target) + kDirSep).size(), 2u);
 
   // Not placed (a failure or an abandoned command): nothing is left.
-  { ScratchFolder scratch(parent + "B"); scratch.Write("ThisAct.ini", "x"); }
+  {
+    ScratchFolder scratch(parent + "B");
+    scratch.Write("ThisAct.ini", "x");
+  }
   EXPECT_EQ(Subfolders(test::U(parent)), std::vector<std::string>{"Акт 1"});
 
   // A target that appeared meanwhile is never replaced, not even an empty one.
