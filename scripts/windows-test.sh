@@ -6,6 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/deps.sh"
+source "$root/scripts/windows-env.sh"
 kw_install_deps g++-mingw-w64-x86-64-posix wine64 googletest locales
 
 build="${KW_WINDOWS_BUILD:-$root/build/windows}"
@@ -18,37 +19,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # mounts file systems, which it does on POSIX only.
 cmake --build "$build" --target actorder kw_test_helper "${suites[@]}"
 
-# Debian's wine64 has no launcher on PATH; the wine package adds one.
-wine="$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)"
-wineserver="$(command -v wineserver || echo /usr/lib/wine/wineserver64)"
-[ -x "$wine" ] || { echo "no Wine found" >&2; exit 1; }
-
-# The companion's users run Windows in Russian: code page 1251 for the
-# profile functions' names and text. Wine takes it from the locale, and
-# needs a UTF-8 one for Russian file names; build it privately when the
-# system has none.
-locale_env=(LC_ALL=ru_RU.UTF-8)
-if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
-  if [ ! -d "$build/locale/ru_RU.UTF-8" ]; then
-    mkdir -p "$build/locale"
-    localedef -i ru_RU -f UTF-8 "$build/locale/ru_RU.UTF-8"
-  fi
-  locale_env+=(LOCPATH="$build/locale")
-fi
-run_wine() { env "${locale_env[@]}" "$wine" "$@"; }
-
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/kw-wine.XXXXXX")"
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
-cleanup() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-echo "Setting up a Wine prefix in $WINEPREFIX"
-run_wine wineboot -i >/dev/null 2>&1
-# Windows hides only files with the hidden attribute, not names starting with ".".
-run_wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
+trap 'kw_wine_cleanup "$scratch"' EXIT
+export DISPLAY=
+kw_wine_setup "$scratch" "$build/locale"
 # A drive whose root the tests may fill (the drive probe writes to a root).
 mkdir -p "$scratch/drive"
 ln -s "$scratch/drive" "$WINEPREFIX/dosdevices/k:"
@@ -56,10 +30,11 @@ export KW_TEST_DRIVE=K
 
 failed=()
 mkdir -p "$scratch/run"
-for suite in "${suites[@]}"; do
-  log="$scratch/$suite.log"
-  status=0
-  (cd "$scratch/run" && run_wine "$build/tests/$suite.exe") >"$log" 2>&1 || status=$?
+# run_suite NAME EXE [VAR=VALUE...]: runs one test program under Wine.
+run_suite() {
+  local suite="$1" exe="$2" log="$scratch/$1.log" status=0
+  shift 2
+  (cd "$scratch/run" && env "$@" "${locale_env[@]}" "$wine" "$exe") >"$log" 2>&1 || status=$?
   sed -i 's/\r$//' "$log"  # the console's text mode ends lines in CR LF
   echo "== $suite.exe (Wine)"
   grep -aE '^\[(==========\] .* ran|  PASSED  \]|  FAILED  \]|  SKIPPED \]|  INFO    \])|^ +(ours|system) +"' \
@@ -69,7 +44,27 @@ for suite in "${suites[@]}"; do
     grep -aB2 -A12 'Failure$' "$log" | head -200 || true
     tail -n 5 "$log"
   fi
+}
+for suite in "${suites[@]}"; do
+  run_suite "$suite" "$build/tests/$suite.exe"
 done
+
+# The window: its own test suite on Qt's offscreen platform, then the real
+# portable program on an X server. Both need Qt for MinGW, which CI never
+# builds (half an hour and more).
+if kw_qt_ready; then
+  qt="$(kw_qt_prefix)"
+  "$root/scripts/windows-build.sh"
+  app_build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
+  cmake --build "$app_build" -j 4 --target app_tests
+  kw_copy_dll_closure "$qt" "$app_build/tests/app" "$app_build/tests/app/app_tests.exe"
+  run_suite app_tests "$app_build/tests/app/app_tests.exe" QT_QPA_PLATFORM=offscreen \
+    QT_PLUGIN_PATH="Z:$(echo "$qt/plugins" | tr / '\\')"
+  "$root/scripts/windows-smoke.sh" || failed+=(windows-smoke)
+else
+  echo "SKIPPED: the window's Windows tests (app_tests.exe under Wine, smoke run of Kelvor_W.exe)" \
+    "because the Qt for MinGW cache at $(kw_qt_prefix) is absent; build it with scripts/windows-build.sh"
+fi
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "Windows tests failed under Wine: ${failed[*]}" >&2

@@ -9,6 +9,17 @@
 #include "app/qt_dialogs.h"
 #include "app/text.h"
 
+#ifdef Q_OS_WIN
+#include <algorithm>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// after windows.h, which it needs
+#include <commdlg.h>
+#endif
+
 namespace kw::app {
 
 QFont FontForDialog(const QFont& font, qreal dpi) {
@@ -34,6 +45,8 @@ bool SameFontChoice(const QFont& a, const QFont& b) {
          a.strikeOut() == b.strikeOut();
 }
 
+#ifndef Q_OS_WIN
+
 std::optional<ChosenFont> QtFontChooser::Choose(const QFont& initial, QWidget* parent) {
   const QScreen* screen = parent ? parent->screen() : nullptr;
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
@@ -47,6 +60,74 @@ std::optional<ChosenFont> QtFontChooser::Choose(const QFont& initial, QWidget* p
   if (SameFontChoice(chosen, offered)) return ChosenFont{initial, std::nullopt};
   return ChosenFont{chosen, std::nullopt};
 }
+
+#else
+
+namespace {
+
+FontDialogHook test_hook = nullptr;
+
+UINT_PTR CALLBACK HookProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG && test_hook) test_hook(dialog);
+  return 0;  // the dialog's own handling goes on
+}
+
+// Qt's pixels are device-independent; the dialog's are the screen's.
+LOGFONTW LogFontOf(const QFont& font, qreal ratio) {
+  LOGFONTW lf = {};
+  const qreal pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+  lf.lfHeight = -qRound(pixels * ratio);
+  lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = font.italic();
+  lf.lfUnderline = font.underline();
+  lf.lfStrikeOut = font.strikeOut();
+  lf.lfCharSet = RUSSIAN_CHARSET;
+  lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  const std::wstring face = font.family().toStdWString();
+  std::copy_n(face.c_str(), std::min<size_t>(face.size(), LF_FACESIZE - 1), lf.lfFaceName);
+  return lf;
+}
+
+QFont FontOf(const LOGFONTW& lf, qreal ratio) {
+  QFont font(QString::fromWCharArray(lf.lfFaceName));
+  font.setStyleHint(QFont::TypeWriter);
+  // A positive height is the cell's, a negative one the characters' alone;
+  // the printing font has always been given by the latter.
+  font.setPixelSize(std::max(1, qRound(std::abs(lf.lfHeight) / ratio)));
+  font.setBold(lf.lfWeight >= FW_SEMIBOLD);
+  font.setItalic(lf.lfItalic);
+  font.setUnderline(lf.lfUnderline);
+  font.setStrikeOut(lf.lfStrikeOut);
+  return font;
+}
+
+}  // namespace
+
+void SetFontDialogHookForTesting(FontDialogHook hook) {
+  test_hook = hook;
+}
+
+std::optional<ChosenFont> QtFontChooser::Choose(const QFont& initial, QWidget* parent) {
+  QWidget* owner = parent ? parent->window() : nullptr;
+  const qreal ratio = owner ? owner->devicePixelRatioF() : 1.0;
+  LOGFONTW lf = LogFontOf(initial, ratio);
+  CHOOSEFONTW cf = {};
+  cf.lStructSize = sizeof cf;
+  cf.hwndOwner = owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr;
+  cf.lpLogFont = &lf;
+  cf.Flags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+  cf.lpfnHook = HookProc;
+  const QColor start = color_.value_or(QColor::fromRgb(static_cast<QRgb>(0)));
+  cf.rgbColors = color_ ? RGB(start.red(), start.green(), start.blue()) : GetSysColor(COLOR_WINDOWTEXT);
+  if (!ChooseFontW(&cf)) return std::nullopt;
+  const QColor chosen(GetRValue(cf.rgbColors), GetGValue(cf.rgbColors), GetBValue(cf.rgbColors));
+  // The window-text colour the dialog started from is no choice of the user's.
+  std::optional<QColor> color;
+  if (color_ || cf.rgbColors != GetSysColor(COLOR_WINDOWTEXT)) color = color_ = chosen;
+  return ChosenFont{FontOf(lf, ratio), color};
+}
+
+#endif
 
 kw::FontDescription DescribeFont(const QFont& font, std::optional<QColor> color, int dpi) {
   kw::FontDescription d;

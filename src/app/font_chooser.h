@@ -24,12 +24,23 @@ class FontChooser {
   virtual std::optional<ChosenFont> Choose(const QFont& initial, QWidget* parent) = 0;
 };
 
-// Offers fixed-pitch fonts only. Qt's font dialog has no colour choice, so
-// the colour always stays.
+// Offers fixed-pitch fonts only. On Windows it is the system's own font
+// dialog with its effects box (underline, strike-out, colour); elsewhere
+// Qt's font dialog, which has no colour choice, so the colour always stays.
 class QtFontChooser : public FontChooser {
  public:
   std::optional<ChosenFont> Choose(const QFont& initial, QWidget* parent) override;
+
+ private:
+  std::optional<QColor> color_;  // the colour last chosen in this run
 };
+
+#ifdef Q_OS_WIN
+// Called with the system dialog's window handle when it opens, so tests can
+// answer it; null in the program.
+using FontDialogHook = void (*)(void* dialog);
+void SetFontDialogHookForTesting(FontDialogHook hook);
+#endif
 
 // How the settings file records `font`: `color` when the user chose one (else
 // the window text colour), sizes at `dpi` dots per inch.

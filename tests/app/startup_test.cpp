@@ -1,8 +1,5 @@
 #include "app/startup.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
@@ -172,7 +169,7 @@ TEST_F(FormTest, CloseSavesTheActAndWritesDefaultsListsAndAbout) {
 }
 
 TEST_F(FormTest, ASecondCopyIsRefusedBeforeAnyWindowOrFile) {
-  const std::string guard = "kw-app-test-" + std::to_string(::getpid());
+  const std::string guard = "kw-app-test-" + std::to_string(QCoreApplication::applicationPid());
   std::unique_ptr<TForm1> first = app::StartMainWindow(guard, dir.path(), dialogs, printer, fonts);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->isMaximized() || first->windowState().testFlag(Qt::WindowMaximized));
@@ -192,6 +189,9 @@ TEST_F(FormTest, ASecondCopyIsRefusedBeforeAnyWindowOrFile) {
 }
 
 TEST(Program, WithoutADisplayItSaysSoAndEnds) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "Windows always has a desktop to show the window on";
+#endif
   QProcess program;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# windows-qt.sh: builds Qt for 64-bit Windows (MinGW-w64, shared: DLLs and
+# plugins shipped beside the program) from Debian's own source package of the
+# Qt the Linux build uses, and installs it into a cache folder outside the
+# repository. A finished build there is reused at no cost. Prints the prefix
+# on its last line.
+#
+# KW_QT_CACHE   cache root (default ~/.cache/kelvor-qt)
+# KW_QT_JOBS    parallel compile jobs (default 5; the build runs under nice)
+# --check       only say whether the cache holds a finished build (exit 0/1)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/windows-env.sh"
+
+check_only=0
+[ "${1:-}" = "--check" ] && check_only=1
+
+prefix="$(kw_qt_prefix)"
+stamp="$prefix/$KW_QT_STAMP"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(kw_qt_options)" ]; then
+  echo "Qt for MinGW: reusing $prefix" >&2
+  echo "$prefix"
+  exit 0
+fi
+[ "$check_only" = 1 ] && { echo "Qt for MinGW: no finished build at $prefix" >&2; exit 1; }
+
+source "$root/scripts/deps.sh"
+kw_install_deps g++-mingw-w64-x86-64-posix qt6-base-dev-tools xz-utils
+
+qt_deb_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+qt_version="$(kw_qt_version)"
+cache="$(kw_qt_cache)"
+work="$cache/work-$qt_version"
+mkdir -p "$work"
+
+# The source package comes through apt with a private sources list and
+# lists folder, so the system's apt configuration is left as it is; apt
+# checks the files against the signed index.
+src_tar="$(ls "$work"/qt6-base_"${qt_version}"*.orig.tar.xz 2>/dev/null | head -n 1 || true)"
+if [ -z "$src_tar" ]; then
+  apt_dir="$work/apt"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
+  cat >"$apt_dir/sources.list" <<EOF
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
+EOF
+  apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+  # apt's download user cannot write into root's cache folder.
+  [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
+  echo "Fetching Debian's qt6-base $qt_deb_version source" >&2
+  apt-get "${apt_opts[@]}" -qq update
+  (cd "$work" && { apt-get "${apt_opts[@]}" -qq source --download-only "qt6-base=$qt_deb_version" ||
+                   apt-get "${apt_opts[@]}" -qq source --download-only qt6-base; })
+  src_tar="$(ls "$work"/qt6-base_"${qt_version}"*.orig.tar.xz | head -n 1)"
+fi
+
+src="$work/qtbase-everywhere-src-$qt_version"
+if [ ! -f "$src/.unpacked" ]; then
+  rm -rf "$src"
+  echo "Unpacking $(basename "$src_tar")" >&2
+  tar -xf "$src_tar" -C "$work"
+  touch "$src/.unpacked"
+fi
+
+build="$work/build-$(basename "$prefix")"
+# Without these two switches 6.4.2 does not build here: the dfsg source has
+# no wintab.h (tablet events), and with OpenGL off the platform plugin still
+# reaches for the dynamic GL context unless that is off as well.
+read -r -a options <<<"$(kw_qt_options)"
+echo "Configuring Qt $qt_version for MinGW in $build" >&2
+cmake -S "$src" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  "${options[@]}" >"$work/configure.log" 2>&1 ||
+  { tail -n 40 "$work/configure.log" >&2; exit 1; }
+echo "Building Qt (${KW_QT_JOBS:-5} jobs, about half an hour on 8 cores; log $work/build.log)" >&2
+start=$(date +%s)
+nice -n 10 cmake --build "$build" -j "${KW_QT_JOBS:-5}" >"$work/build.log" 2>&1 ||
+  { grep -a -B5 -A20 'FAILED:' "$work/build.log" | head -n 80 >&2; exit 1; }
+rm -rf "$prefix"
+cmake --install "$build" >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
+# Written last: a prefix without it is an unfinished build and is made again.
+kw_qt_options >"$stamp"
+echo "Qt built in $(( ($(date +%s) - start) / 60 )) min into $prefix" >&2
+echo "$prefix"

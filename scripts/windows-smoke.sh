@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# windows-smoke.sh [ZIP]: unpacks the portable Windows program (default
+# build/windows-dist/Kelvor_W.zip) into a folder with a Russian name and runs
+# the real Kelvor_W.exe under Wine with Qt's Windows platform plugin, on an
+# X server of its own (Xvfb), in a fresh Wine prefix under the Russian locale:
+# the window appears with its title, a second copy is refused with the
+# program's message, an act-order is created and saved (Windows-1251, CR LF),
+# and a close through the window manager's protocol writes section ABOUT
+# with the Windows program folder. Fails when any of it does not happen.
+# A screenshot of the window is left in build/windows-smoke/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+zip="${1:-$root/build/windows-dist/Kelvor_W.zip}"
+if [ -z "${KW_SMOKE_DISPLAY_READY:-}" ]; then
+  exec env KW_SMOKE_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$zip"
+fi
+source "$root/scripts/windows-env.sh"
+
+out="$root/build/windows-smoke"
+mkdir -p "$out"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/kw-wine-smoke.XXXXXX")"
+trap 'kw_wine_cleanup "$scratch"' EXIT
+kw_wine_setup "$scratch" "$root/build/windows/locale"
+
+parent="$scratch/Программы"
+mkdir -p "$parent"
+(cd "$parent" && cmake -E tar xf "$zip")
+folder="$parent/Kelvor_W"
+# The folder as the program sees it: Wine's drive Z: is the root.
+win_folder="Z:$(echo "$folder" | tr / '\\')\\"
+
+fail() {
+  echo "SMOKE FAILED: $*" >&2
+  import -window root "$out/failed.png" 2>/dev/null || true
+  exit 1
+}
+# wait_window TITLE SECONDS: prints the X window id of a visible window with that title.
+wait_window() {
+  local id="" i
+  for ((i = 0; i < $2 * 2; i++)); do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+# What a window manager does when its close button is pressed: the
+# WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol.
+wm_delete() {
+  python3 - "$1" <<'EOF'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_char * 96)]
+d = x.XOpenDisplay(None)
+ev = ClientMessage()
+ev.type = 33  # ClientMessage
+ev.window = int(sys.argv[1])
+ev.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.format = 32
+ev.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+ev.data[1] = 0  # CurrentTime
+x.XSendEvent(d, ev.window, 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+x.XCloseDisplay(d)
+EOF
+}
+# The text of the message box WINDOW: a Qt message box copies its caption
+# and text to the clipboard on Ctrl+C, and Wine hands the clipboard to X.
+box_text() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1" || true
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+c
+  sleep 1
+  xclip -o -selection clipboard 2>/dev/null | tr -d '\r'
+}
+# cp1251_has FILE TEXT: FILE holds TEXT (given in UTF-8) as Windows-1251 bytes.
+cp1251_has() {
+  grep -qF -- "$(printf '%s' "$2" | iconv -f UTF-8 -t CP1251)" "$1"
+}
+# crlf_only FILE: every line of FILE ends in CR LF.
+crlf_only() {
+  [ -s "$1" ] && ! grep -qav $'\r$' "$1"
+}
+
+title="Акт-Наряды (заполнение и печать)"
+echo "Starting Kelvor_W.exe in $win_folder (the first start of a fresh prefix takes up to a minute)"
+(cd "$folder" && run_wine ./Kelvor_W.exe) >"$scratch/first.log" 2>&1 &
+first=$!
+window="$(wait_window "$title" 150)" || fail "no window titled \"$title\""
+echo "ok: the window \"$title\" appeared"
+for ((i = 0; i < 40; i++)); do [ -f "$folder/Kelvor_W.ini" ] && break; sleep 0.5; done
+sleep 2
+import -window root "$out/window.png" 2>/dev/null || true
+[ -d "$folder/Acts" ] && [ -d "$folder/!SYS" ] || fail "Acts or !SYS missing beside the program"
+crlf_only "$folder/Kelvor_W.ini" || fail "Kelvor_W.ini missing or not CR LF"
+cp1251_has "$folder/Kelvor_W.ini" 'NameAO=АО "Ворскелан"' || fail "defaults not written in Windows-1251"
+echo "ok: Acts, !SYS and Kelvor_W.ini (Windows-1251, CR LF) made beside the program"
+
+# A second copy: refused with the program's message, and it ends.
+(cd "$folder" && run_wine ./Kelvor_W.exe) >"$scratch/second.log" 2>&1 &
+second=$!
+box="$(wait_window "Kelvor_W" 60)" || fail "the second copy showed no message"
+text="$(box_text "$box")"
+expected='Одна копия приложения : "Kelvor_W.exe" - уже работает'
+grep -qF -- "$expected" <<<"$text" || fail "second copy said: [$text], expected [$expected]"
+xdotool key --window "$box" Return 2>/dev/null || true
+xdotool windowactivate "$box" key Return 2>/dev/null || true
+for ((i = 0; i < 40; i++)); do kill -0 "$second" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$second" 2>/dev/null && fail "the second copy did not end after its message"
+echo "ok: a second copy was refused: $expected"
+
+# A new act-order through the window: the new-act button, number 77.
+"$root/scripts/windows-smoke-newact.sh" "$window" 77 || fail "could not create act-order 77 in the window"
+act="$folder/Acts/77"
+for ((i = 0; i < 20; i++)); do [ -f "$act/ThisAct.ini" ] && break; sleep 0.5; done
+[ -f "$act/ThisAct.ini" ] || fail "no act folder Acts/77"
+for f in "$act"/*; do
+  case "$f" in *.ini|*.txt|*.TXT) [ -s "$f" ] && { crlf_only "$f" || fail "$(basename "$f") not CR LF"; } ;; esac
+done
+echo "ok: act-order 77 created: $(cd "$act" && ls | tr '\n' ' ')"
+
+# Close as the window manager does; the program saves and writes ABOUT.
+wm_delete "$window"
+for ((i = 0; i < 60; i++)); do kill -0 "$first" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$first" 2>/dev/null && fail "the window did not close on WM_DELETE_WINDOW"
+ini="$folder/Kelvor_W.ini"
+crlf_only "$ini" || fail "Kelvor_W.ini not CR LF after closing"
+dir_line="$(tr -d '\r' <"$ini" | iconv -f CP1251 -t UTF-8 | sed -n '/^\[ABOUT\]/,/^\[/p' | grep '^Dir=' || true)"
+[ "${dir_line#Dir=}" = "${win_folder^^}" ] || [ "${dir_line#Dir=}" = "$win_folder" ] ||
+  fail "ABOUT Dir is [$dir_line], expected [$win_folder]"
+tr -d '\r' <"$ini" | sed -n '/^\[ABOUT\]/,/^\[/p' | grep -q '^LastQuit=' || fail "no LastQuit in ABOUT"
+cp1251_has "$act/ThisAct.ini" 'ItsAct=1' || cp1251_has "$act/ThisAct.ini" 'ItsAct=' ||
+  fail "ThisAct.ini has no act marker"
+echo "ok: closed through WM_DELETE_WINDOW; ABOUT: $dir_line"
+echo "Windows smoke run passed under Wine."
