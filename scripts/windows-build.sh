@@ -10,8 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/deps.sh"
 source "$root/scripts/windows-env.sh"
-kw_install_deps g++-mingw-w64-x86-64-posix qt6-base-dev-tools googletest binutils-mingw-w64-x86-64 \
-  qt6-translations-l10n
+kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 qt="$("$root/scripts/windows-qt.sh" | tail -n 1)"
 build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
@@ -30,6 +29,8 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 # Every DLL the program and the plugins name that is not Windows' own: Qt's,
 # and the MinGW run-time (C++ library, GCC support, threads).
 kw_copy_dll_closure "$qt" "$folder" "$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll
+# Symbols and debug information are of no use to the user.
+find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # Qt looks for its own messages' translation in "translations" beside the
 # program, when the window asks for it.
 if grep -rqs QTranslator "$root/src/app"; then

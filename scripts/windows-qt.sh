@@ -25,7 +25,7 @@ fi
 [ "$check_only" = 1 ] && { echo "Qt for MinGW: no finished build at $prefix" >&2; exit 1; }
 
 source "$root/scripts/deps.sh"
-kw_install_deps g++-mingw-w64-x86-64-posix qt6-base-dev-tools xz-utils
+kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 qt_deb_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 qt_version="$(kw_qt_version)"

@@ -2,12 +2,13 @@
 # windows-smoke.sh [ZIP]: unpacks the portable Windows program (default
 # build/windows-dist/Kelvor_W.zip) into a folder with a Russian name and runs
 # the real Kelvor_W.exe under Wine with Qt's Windows platform plugin, on an
-# X server of its own (Xvfb), in a fresh Wine prefix under the Russian locale:
-# the window appears with its title, a second copy is refused with the
-# program's message, an act-order is created and saved (Windows-1251, CR LF),
-# and a close through the window manager's protocol writes section ABOUT
-# with the Windows program folder. Fails when any of it does not happen.
-# A screenshot of the window is left in build/windows-smoke/.
+# X server of its own (Xvfb) with a window manager (openbox), in a fresh Wine
+# prefix under the Russian locale: the window appears with its title, a
+# second copy is refused with the program's message, an act-order is created
+# through the window and saved (Windows-1251, CR LF), and closing through the
+# window manager (WM_DELETE_WINDOW) writes section ABOUT with the Windows
+# program folder. Fails when any of it does not happen. Screenshots are left
+# in build/windows-smoke/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 zip="${1:-$root/build/windows-dist/Kelvor_W.zip}"
@@ -15,11 +16,15 @@ if [ -z "${KW_SMOKE_DISPLAY_READY:-}" ]; then
   exec env KW_SMOKE_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$zip"
 fi
 source "$root/scripts/windows-env.sh"
+# A window manager, as on a desktop: it gives the program's windows the
+# keyboard and closes them the way a user's close button does.
+openbox >/dev/null 2>&1 &
+wm=$!
 
 out="$root/build/windows-smoke"
 mkdir -p "$out"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/kw-wine-smoke.XXXXXX")"
-trap 'kw_wine_cleanup "$scratch"' EXIT
+trap 'kw_wine_cleanup "$scratch"; kill "$wm" 2>/dev/null || true' EXIT
 kw_wine_setup "$scratch" "$root/build/windows/locale"
 
 parent="$scratch/Программы"
@@ -31,47 +36,30 @@ win_folder="Z:$(echo "$folder" | tr / '\\')\\"
 
 fail() {
   echo "SMOKE FAILED: $*" >&2
+  local id
+  for id in $(xdotool search --onlyvisible --classname '\.exe$' 2>/dev/null); do
+    echo "  shown: $id \"$(title_of "$id")\"" >&2
+  done
   import -window root "$out/failed.png" 2>/dev/null || true
   exit 1
 }
-# wait_window TITLE SECONDS: prints the X window id of a visible window with that title.
+# title_of WINDOW: its UTF-8 title (this xdotool matches only the Latin-1
+# WM_NAME, where Wine leaves "?" for every Russian letter).
+title_of() {
+  xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p' |
+    sed 's/\\"/"/g'
+}
+# wait_window TITLE SECONDS: prints the X window id of a shown window of a
+# Wine program with that exact title.
 wait_window() {
-  local id="" i
+  local id i
   for ((i = 0; i < $2 * 2; i++)); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    for id in $(xdotool search --onlyvisible --classname '\.exe$' 2>/dev/null); do
+      [ "$(title_of "$id")" = "$1" ] && { echo "$id"; return 0; }
+    done
     sleep 0.5
   done
   return 1
-}
-# What a window manager does when its close button is pressed: the
-# WM_DELETE_WINDOW message of the WM_PROTOCOLS protocol.
-wm_delete() {
-  python3 - "$1" <<'EOF'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_char * 96)]
-d = x.XOpenDisplay(None)
-ev = ClientMessage()
-ev.type = 33  # ClientMessage
-ev.window = int(sys.argv[1])
-ev.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-ev.format = 32
-ev.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-ev.data[1] = 0  # CurrentTime
-x.XSendEvent(d, ev.window, 0, 0, ctypes.byref(ev))
-x.XFlush(d)
-x.XCloseDisplay(d)
-EOF
 }
 # The text of the message box WINDOW: a Qt message box copies its caption
 # and text to the clipboard on Ctrl+C, and Wine hands the clipboard to X.
@@ -91,6 +79,26 @@ crlf_only() {
   [ -s "$1" ] && ! grep -qav $'\r$' "$1"
 }
 
+# new_act_in_window WINDOW NUMBER: the new-act button, then the number typed
+# into the dialog it opens.
+new_act_in_window() {
+  local y dialog=""
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+  sleep 1
+  # The button is the first of the tool bar under the two rows of tabs:
+  # walk down the window's left edge until its dialog opens (the tabs met
+  # on the way are the ones already shown).
+  for ((y = 30; y <= 120; y += 8)); do
+    xdotool mousemove --window "$1" 20 "$y" click 1
+    dialog="$(wait_window "Новый Акт-Наряд" 3)" && break
+  done
+  [ -n "$dialog" ] || return 1
+  xdotool windowactivate --sync "$dialog" >/dev/null 2>&1 || true
+  sleep 0.3
+  xdotool type --delay 50 "$2"
+  xdotool key Return
+}
+
 title="Акт-Наряды (заполнение и печать)"
 echo "Starting Kelvor_W.exe in $win_folder (the first start of a fresh prefix takes up to a minute)"
 (cd "$folder" && run_wine ./Kelvor_W.exe) >"$scratch/first.log" 2>&1 &
@@ -105,6 +113,16 @@ crlf_only "$folder/Kelvor_W.ini" || fail "Kelvor_W.ini missing or not CR LF"
 cp1251_has "$folder/Kelvor_W.ini" 'NameAO=АО "Ворскелан"' || fail "defaults not written in Windows-1251"
 echo "ok: Acts, !SYS and Kelvor_W.ini (Windows-1251, CR LF) made beside the program"
 
+# A new act-order through the window: the new-act button, number 77.
+new_act_in_window "$window" 77 || fail "could not create act-order 77 in the window"
+act="$folder/Acts/77"
+for ((i = 0; i < 20; i++)); do [ -f "$act/ThisAct.ini" ] && break; sleep 0.5; done
+[ -f "$act/ThisAct.ini" ] || fail "no act folder Acts/77"
+for f in "$act"/*; do
+  case "$f" in *.ini|*.txt|*.TXT) [ -s "$f" ] && { crlf_only "$f" || fail "$(basename "$f") not CR LF"; } ;; esac
+done
+echo "ok: act-order 77 created: $(cd "$act" && ls | tr '\n' ' ')"
+
 # A second copy: refused with the program's message, and it ends.
 (cd "$folder" && run_wine ./Kelvor_W.exe) >"$scratch/second.log" 2>&1 &
 second=$!
@@ -118,18 +136,9 @@ for ((i = 0; i < 40; i++)); do kill -0 "$second" 2>/dev/null || break; sleep 0.5
 kill -0 "$second" 2>/dev/null && fail "the second copy did not end after its message"
 echo "ok: a second copy was refused: $expected"
 
-# A new act-order through the window: the new-act button, number 77.
-"$root/scripts/windows-smoke-newact.sh" "$window" 77 || fail "could not create act-order 77 in the window"
-act="$folder/Acts/77"
-for ((i = 0; i < 20; i++)); do [ -f "$act/ThisAct.ini" ] && break; sleep 0.5; done
-[ -f "$act/ThisAct.ini" ] || fail "no act folder Acts/77"
-for f in "$act"/*; do
-  case "$f" in *.ini|*.txt|*.TXT) [ -s "$f" ] && { crlf_only "$f" || fail "$(basename "$f") not CR LF"; } ;; esac
-done
-echo "ok: act-order 77 created: $(cd "$act" && ls | tr '\n' ' ')"
-
-# Close as the window manager does; the program saves and writes ABOUT.
-wm_delete "$window"
+# Closed through the window manager (WM_DELETE_WINDOW); the program saves
+# the act-order and writes ABOUT.
+wmctrl -i -c "$window"
 for ((i = 0; i < 60; i++)); do kill -0 "$first" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$first" 2>/dev/null && fail "the window did not close on WM_DELETE_WINDOW"
 ini="$folder/Kelvor_W.ini"

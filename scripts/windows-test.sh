@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/deps.sh"
 source "$root/scripts/windows-env.sh"
-kw_install_deps g++-mingw-w64-x86-64-posix wine64 googletest locales
+kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 build="${KW_WINDOWS_BUILD:-$root/build/windows}"
 suites=(util_tests core_tests cli_tests ini_profile_tests)

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QSpinBox>
 #include <filesystem>
 
@@ -180,6 +181,19 @@ TEST(QtPagePrinter, PrintsEachPageIntoItsOwnPdfWithLongLinesContinued) {
   const std::optional<QString> text2 = PdfText(second);
   ASSERT_TRUE(text2);
   EXPECT_NE(text2->indexOf(Q("строка 150")), -1);
+}
+
+// The system's default printer (CUPS here, the print spooler on Windows):
+// with none chosen, printing is refused with a message and no job starts.
+TEST(QtPagePrinter, SystemDefaultPrinterOrATellingRefusal) {
+  app::QtPagePrinter printer;
+  const QPrinterInfo system = QPrinterInfo::defaultPrinter();
+  EXPECT_EQ(printer.Available(), !system.isNull());
+  if (!system.isNull())
+    GTEST_SKIP() << "this machine has the default printer " << system.printerName().toStdString()
+                 << "; the refusal without one was not run, and no page is printed on it";
+  EXPECT_EQ(printer.PrintPage({Q("строка")}, QFont()),
+            Q("Принтер не найден: в системе не выбран принтер по умолчанию."));
 }
 
 TEST(WrapLine, BreaksWhereTheNextCharacterNoLongerFits) {
