@@ -25,6 +25,7 @@ out="$root/build/windows-smoke"
 mkdir -p "$out"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/kw-wine-smoke.XXXXXX")"
 trap 'kw_wine_cleanup "$scratch"; kill "$wm" 2>/dev/null || true' EXIT
+trap 'echo "SMOKE FAILED: the step at line $LINENO of windows-smoke.sh failed" >&2' ERR
 kw_wine_setup "$scratch" "$root/build/windows/locale"
 
 parent="$scratch/Программы"
@@ -118,10 +119,9 @@ new_act_in_window "$window" 77 || fail "could not create act-order 77 in the win
 act="$folder/Acts/77"
 for ((i = 0; i < 20; i++)); do [ -f "$act/ThisAct.ini" ] && break; sleep 0.5; done
 [ -f "$act/ThisAct.ini" ] || fail "no act folder Acts/77"
-for f in "$act"/*; do
-  case "$f" in *.ini|*.txt|*.TXT) [ -s "$f" ] && { crlf_only "$f" || fail "$(basename "$f") not CR LF"; } ;; esac
-done
-echo "ok: act-order 77 created: $(cd "$act" && ls | tr '\n' ' ')"
+crlf_only "$act/ThisAct.ini" || fail "ThisAct.ini not CR LF"
+tr -d '\r' <"$act/ThisAct.ini" | grep -qx 'NumAct=77' || fail "ThisAct.ini does not hold the number"
+echo "ok: act-order 77 created through the window"
 
 # A second copy: refused with the program's message, and it ends.
 (cd "$folder" && run_wine ./Kelvor_W.exe) >"$scratch/second.log" 2>&1 &
@@ -138,6 +138,8 @@ echo "ok: a second copy was refused: $expected"
 
 # Closed through the window manager (WM_DELETE_WINDOW); the program saves
 # the act-order and writes ABOUT.
+updated_before="$(tr -d '\r' <"$act/ThisAct.ini" | grep '^DateUpdate=' || true)"
+sleep 1.1  # so the save on closing bears a later time
 wmctrl -i -c "$window"
 for ((i = 0; i < 60; i++)); do kill -0 "$first" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$first" 2>/dev/null && fail "the window did not close on WM_DELETE_WINDOW"
@@ -147,7 +149,15 @@ dir_line="$(tr -d '\r' <"$ini" | iconv -f CP1251 -t UTF-8 | sed -n '/^\[ABOUT\]/
 [ "${dir_line#Dir=}" = "${win_folder^^}" ] || [ "${dir_line#Dir=}" = "$win_folder" ] ||
   fail "ABOUT Dir is [$dir_line], expected [$win_folder]"
 tr -d '\r' <"$ini" | sed -n '/^\[ABOUT\]/,/^\[/p' | grep -q '^LastQuit=' || fail "no LastQuit in ABOUT"
-cp1251_has "$act/ThisAct.ini" 'ItsAct=1' || cp1251_has "$act/ThisAct.ini" 'ItsAct=' ||
-  fail "ThisAct.ini has no act marker"
+[ "$(tr -d '\r' <"$act/ThisAct.ini" | grep '^DateUpdate=')" != "$updated_before" ] ||
+  fail "the act-order was not saved on closing"
+# The act-order as the companion program reads it: every file Windows-1251
+# with CR LF line ends.
+for f in "$act"/*; do
+  case "$f" in *.ini|*.txt|*.TXT) [ -s "$f" ] && { crlf_only "$f" || fail "$(basename "$f") not CR LF"; } ;; esac
+done
+cp1251_has "$act/SG1_0.txt" 'Заказ принят' || fail "the stage table is missing or not Windows-1251"
+echo "ok: act-order 77 saved on closing: $(cd "$act" && ls | wc -l) files, Windows-1251, CR LF"
+rm -rf "$out/program-folder" && cp -r "$folder" "$out/program-folder"
 echo "ok: closed through WM_DELETE_WINDOW; ABOUT: $dir_line"
 echo "Windows smoke run passed under Wine."

@@ -30,11 +30,10 @@ export KW_TEST_DRIVE=K
 
 failed=()
 mkdir -p "$scratch/run"
-# run_suite NAME EXE [VAR=VALUE...]: runs one test program under Wine.
+# run_suite NAME EXE: runs one test program under Wine.
 run_suite() {
   local suite="$1" exe="$2" log="$scratch/$1.log" status=0
-  shift 2
-  (cd "$scratch/run" && env "$@" "${locale_env[@]}" "$wine" "$exe") >"$log" 2>&1 || status=$?
+  (cd "$scratch/run" && run_wine "$exe") >"$log" 2>&1 || status=$?
   sed -i 's/\r$//' "$log"  # the console's text mode ends lines in CR LF
   echo "== $suite.exe (Wine)"
   grep -aE '^\[(==========\] .* ran|  PASSED  \]|  FAILED  \]|  SKIPPED \]|  INFO    \])|^ +(ours|system) +"' \
@@ -57,9 +56,20 @@ if kw_qt_ready; then
   "$root/scripts/windows-build.sh"
   app_build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
   cmake --build "$app_build" -j 4 --target app_tests
-  kw_copy_dll_closure "$qt" "$app_build/tests/app" "$app_build/tests/app/app_tests.exe"
-  run_suite app_tests "$app_build/tests/app/app_tests.exe" QT_QPA_PLATFORM=offscreen \
-    QT_PLUGIN_PATH="Z:$(echo "$qt/plugins" | tr / '\\')"
+  tests_dir="$app_build/tests/app"
+  # As the program is shipped: Qt's DLLs beside the tests, the platform
+  # plugin in "platforms" below them.
+  mkdir -p "$tests_dir/platforms"
+  cp "$qt/plugins/platforms/qoffscreen.dll" "$tests_dir/platforms/"
+  kw_copy_dll_closure "$qt" "$tests_dir" "$tests_dir/app_tests.exe" "$tests_dir/platforms/qoffscreen.dll"
+  # Wine passes no QT_* variable from here to the program: Windows' own
+  # environment in the prefix carries the font folder for Qt's offscreen
+  # platform (the tests choose that platform themselves). Wine's null
+  # display driver gives Windows its windows without an X server.
+  run_wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null 2>&1
+  run_wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  "$wineserver" -k >/dev/null 2>&1 || true  # the driver is chosen when Wine starts
+  run_suite app_tests "$tests_dir/app_tests.exe"
   "$root/scripts/windows-smoke.sh" || failed+=(windows-smoke)
 else
   echo "SKIPPED: the window's Windows tests (app_tests.exe under Wine, smoke run of Kelvor_W.exe)" \

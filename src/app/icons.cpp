@@ -129,6 +129,7 @@ void Draw(QPainter& p, Glyph glyph) {
       break;
     case Glyph::kFont: {
       QFont f(QStringLiteral("Serif"));
+      f.setStyleHint(QFont::Serif);  // Windows has no face of that name
       f.setPixelSize(16);
       f.setBold(true);
       p.setFont(f);

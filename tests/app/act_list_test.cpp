@@ -15,8 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A path written with "/" as this system writes it.
+std::string Native(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = kw::kDirSep;
+  return path;
+}
+
 TEST(FolderListing, PathLevelsFromTheRootThenSubfolders) {
-  const app::FolderListing lines("/home/party/Acts/", {"12", "7"});
+  const app::FolderListing lines(Native("/home/party/Acts/"), {"12", "7"});
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines.CurrentFolderRow(), 3);
   const char* texts[] = {"/", "home", "party", "Acts", "12", "7"};
@@ -28,8 +35,8 @@ TEST(FolderListing, PathLevelsFromTheRootThenSubfolders) {
                            "/home/party/Acts/7/"};
   const int levels[] = {0, 1, 2, 3, 4, 4};
   for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines.Line(i).Text(), Q(texts[i])) << i;
-    EXPECT_EQ(lines.Folder(i), folders[i]) << i;
+    EXPECT_EQ(lines.Line(i).Text(), app::ToQt(Native(texts[i]))) << i;
+    EXPECT_EQ(lines.Folder(i), Native(folders[i])) << i;
     EXPECT_EQ(lines.Line(i).level, levels[i]) << i;
     EXPECT_EQ(lines.Line(i).path_level, i < 4) << i;
   }
@@ -75,7 +82,7 @@ TEST_F(FormTest, TheActListOpensFoldersOnDoubleClick) {
   ASSERT_GE(rows, 3);
   EXPECT_EQ(list->model()->index(rows - 2, 0).data().toString(), Q("31"));
   EXPECT_EQ(list->model()->index(rows - 1, 0).data().toString(), Q("32"));
-  EXPECT_TRUE(Find<app::PathLabel>("LabelDir")->path().endsWith(Q("Acts/")));
+  EXPECT_TRUE(Find<app::PathLabel>("LabelDir")->path().endsWith(app::ToQt(Native("Acts/"))));
 
   // A single click only selects.
   const QModelIndex first = list->model()->index(rows - 2, 0);

@@ -8,6 +8,7 @@
 #include "app/act_list.h"
 #include "app/page_memo.h"
 #include "form_fixture.h"
+#include "util/platform.h"
 
 namespace kw::test {
 namespace {
@@ -27,7 +28,8 @@ TEST_F(FormTest, NewActThroughTheInputDialogIsCreatedAndShown) {
 
   auto* list = Find<QListView>("ListActs");
   EXPECT_EQ(list->currentIndex().data().toString(), Q("17"));
-  EXPECT_TRUE(Find<app::PathLabel>("LabelDir")->path().endsWith(Q("Acts/17/")));
+  EXPECT_TRUE(Find<app::PathLabel>("LabelDir")->path().endsWith(
+      QString(Q("Acts/17/")).replace(QChar('/'), QChar(kw::kDirSep))));
 
   // The same number again is refused and leaves the open act-order alone.
   NewAct("17");

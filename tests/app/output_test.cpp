@@ -37,7 +37,7 @@ TEST_F(FormTest, ComposeWithoutATemplateSaysSoOnPageOne) {
   NewAct("22");
   form->BitBtn7Click();
   EXPECT_EQ(Find<app::PageMemo>("PrintAct1")->toPlainText(),
-            Q("Шаблон НЕ найден: ") + app::ToQt(dir.path() + "!SYS/Blank1.txt"));
+            Q("Шаблон НЕ найден: ") + app::ToQt(dir.path("!SYS/Blank1.txt")));
 }
 
 TEST_F(FormTest, SavingThePagesTakesTheMemosAsEditedByHand) {
