@@ -29,6 +29,18 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 # Every DLL the program and the plugins name that is not Windows' own: Qt's,
 # and the MinGW run-time (C++ library, GCC support, threads).
 kw_copy_dll_closure "$qt" "$folder" "$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll
+# Qt's licence (LGPL v3 and the GPL it builds on) beside the DLLs.
+mkdir -p "$folder/LICENSES"
+cp "$qt/LICENSES/LGPL-3.0-only.txt" "$qt/LICENSES/GPL-3.0-only.txt" "$folder/LICENSES/"
+sed 's/$/\r/' >"$folder/LICENSES/README.txt" <<'EOF'
+Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, Qt6PrintSupport.dll and the plugins in
+platforms\ and styles\ are Qt 6.4.2 (https://www.qt.io), built unchanged from
+Debian's source package qt6-base 6.4.2+dfsg, under the GNU Lesser General
+Public License version 3 (LGPL-3.0-only.txt, which builds on GPL-3.0-only.txt).
+They are separate DLLs: you may replace them with your own build of Qt 6.4.
+libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's run-time (GPL v3 with the GCC
+Runtime Library Exception); libwinpthread-1.dll is MinGW-w64's (MIT licence).
+EOF
 # Symbols and debug information are of no use to the user.
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # Qt looks for its own messages' translation in "translations" beside the

@@ -81,6 +81,8 @@ nice -n 10 cmake --build "$build" -j "${KW_QT_JOBS:-5}" >"$work/build.log" 2>&1 
   { grep -a -B5 -A20 'FAILED:' "$work/build.log" | head -n 80 >&2; exit 1; }
 rm -rf "$prefix"
 cmake --install "$build" >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
+# The licences travel with the DLLs made from this source.
+cp -r "$src/LICENSES" "$prefix/LICENSES"
 # Written last: a prefix without it is an unfinished build and is made again.
 kw_qt_options >"$stamp"
 echo "Qt built in $(( ($(date +%s) - start) / 60 )) min into $prefix" >&2
