@@ -75,7 +75,7 @@ cmake -S "$src" -B "$build" -G Ninja \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   "${options[@]}" >"$work/configure.log" 2>&1 ||
   { tail -n 40 "$work/configure.log" >&2; exit 1; }
-echo "Building Qt (${KW_QT_JOBS:-5} jobs, about half an hour on 8 cores; log $work/build.log)" >&2
+echo "Building Qt (${KW_QT_JOBS:-5} jobs, about 13 minutes on 8 cores, half an hour or more on 2; log $work/build.log)" >&2
 start=$(date +%s)
 nice -n 10 cmake --build "$build" -j "${KW_QT_JOBS:-5}" >"$work/build.log" 2>&1 ||
   { grep -a -B5 -A20 'FAILED:' "$work/build.log" | head -n 80 >&2; exit 1; }

@@ -51,7 +51,9 @@ done
 # The window: its own test suite on Qt's offscreen platform, then the real
 # portable program on an X server. Both need Qt for MinGW, which CI never
 # builds (half an hour and more).
+window_tests=skipped
 if kw_qt_ready; then
+  window_tests=run
   qt="$(kw_qt_prefix)"
   "$root/scripts/windows-build.sh"
   app_build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
@@ -80,4 +82,8 @@ if [ ${#failed[@]} -ne 0 ]; then
   echo "Windows tests failed under Wine: ${failed[*]}" >&2
   exit 1
 fi
-echo "Windows tests passed under Wine."
+if [ "$window_tests" = run ]; then
+  echo "Windows tests passed under Wine."
+else
+  echo "Windows core tests passed under Wine; the window's Windows tests were SKIPPED (see above)."
+fi
