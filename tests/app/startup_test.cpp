@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
@@ -11,10 +12,12 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
+#include <cctype>
 #include <filesystem>
 
 #include "app/act_list.h"
 #include "form_fixture.h"
+#include "util/platform.h"
 
 namespace kw::test {
 namespace {
@@ -186,6 +189,25 @@ TEST_F(FormTest, ASecondCopyIsRefusedBeforeAnyWindowOrFile) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (qobject_cast<TForm1*>(w)) ++windows;
   EXPECT_EQ(windows, 1);
+}
+
+// The program folder is the executable's, as the system names it, ending in
+// the separator: on Windows with its drive letter and "\\".
+TEST(ProgramFolderTest, TheExecutablesFolderEndingInTheSeparator) {
+  ScriptedDialogs shown;
+  const std::optional<std::string> folder = app::ProgramFolder(shown);
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_EQ(app::ToQt(*folder),
+            QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QChar('/')));
+  ASSERT_GE(folder->size(), 3u);
+  EXPECT_EQ(folder->back(), kw::kDirSep);
+#ifdef Q_OS_WIN
+  EXPECT_TRUE(std::isalpha(static_cast<unsigned char>((*folder)[0]))) << *folder;
+  EXPECT_EQ(folder->substr(1, 2), ":\\") << *folder;
+#else
+  EXPECT_EQ(folder->front(), '/');
+#endif
+  EXPECT_TRUE(shown.Messages().empty());
 }
 
 TEST(Program, WithoutADisplayItSaysSoAndEnds) {
