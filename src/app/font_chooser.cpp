@@ -115,10 +115,12 @@ std::optional<ChosenFont> QtFontChooser::Choose(const QFont& initial, QWidget* p
   cf.lStructSize = sizeof cf;
   cf.hwndOwner = owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr;
   cf.lpLogFont = &lf;
-  cf.Flags = CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+  cf.Flags =
+      CF_SCREENFONTS | CF_FIXEDPITCHONLY | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
   cf.lpfnHook = HookProc;
   const QColor start = color_.value_or(QColor::fromRgb(static_cast<QRgb>(0)));
-  cf.rgbColors = color_ ? RGB(start.red(), start.green(), start.blue()) : GetSysColor(COLOR_WINDOWTEXT);
+  cf.rgbColors =
+      color_ ? RGB(start.red(), start.green(), start.blue()) : GetSysColor(COLOR_WINDOWTEXT);
   if (!ChooseFontW(&cf)) return std::nullopt;
   const QColor chosen(GetRValue(cf.rgbColors), GetGValue(cf.rgbColors), GetBValue(cf.rgbColors));
   // The window-text colour the dialog started from is no choice of the user's.

@@ -28,8 +28,9 @@ TEST_F(FormTest, NewActThroughTheInputDialogIsCreatedAndShown) {
 
   auto* list = Find<QListView>("ListActs");
   EXPECT_EQ(list->currentIndex().data().toString(), Q("17"));
-  EXPECT_TRUE(Find<app::PathLabel>("LabelDir")->path().endsWith(
-      QString(Q("Acts/17/")).replace(QChar('/'), QChar(kw::kDirSep))));
+  EXPECT_TRUE(Find<app::PathLabel>("LabelDir")
+                  ->path()
+                  .endsWith(QString(Q("Acts/17/")).replace(QChar('/'), QChar(kw::kDirSep))));
 
   // The same number again is refused and leaves the open act-order alone.
   NewAct("17");

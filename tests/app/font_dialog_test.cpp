@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QTimer>
 
 #include "app/font_chooser.h"
@@ -39,7 +39,8 @@ Answer answer;
 void AnswerDialog(void* handle) {
   const HWND dialog = static_cast<HWND>(handle);
   // The effects box: strike-out, underline and the colour list.
-  answer.had_effects = GetDlgItem(dialog, chx1) && GetDlgItem(dialog, chx2) && GetDlgItem(dialog, cmb4);
+  answer.had_effects =
+      GetDlgItem(dialog, chx1) && GetDlgItem(dialog, chx2) && GetDlgItem(dialog, cmb4);
   if (answer.color_index >= 0) {
     SendDlgItemMessageW(dialog, cmb4, CB_SETCURSEL, answer.color_index, 0);
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb4, CBN_SELCHANGE),
@@ -74,7 +75,8 @@ TEST(FontDialogTest, OkGivesTheOfferedFontAndCancelNothing) {
   struct Case {
     bool bold, italic, underline, strikeout;
     int pixels;
-  } cases[] = {{false, false, false, false, 15}, {true, true, false, false, 20},
+  } cases[] = {{false, false, false, false, 15},
+               {true, true, false, false, 20},
                {false, false, true, true, 12}};
   for (const Case& c : cases) {
     QFont initial(family);
