@@ -70,7 +70,7 @@ kw_wine_cleanup() {
 kw_windows_app_configure() {
   local qt="$1" build="$2" root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_EXE_LINKER_FLAGS= -DKW_BUILD_BENCH=OFF >/dev/null
 }
