@@ -313,6 +313,9 @@ TEST(AboutBox, TextIsCentred) {
 // The font dialog opens on the printing font as the system found it; OK
 // without a change gives back that very font, never another style.
 TEST(QtFontChooser, OkWithoutAChangeKeepsTheFontAndItsStyle) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "Qt's font dialog: on Windows the system's own is shown (FontDialogTest)";
+#endif
   app::QtFontChooser fonts;
   QFont bold = app::FixedPitchFont(15);
   bold.setBold(true);
@@ -337,6 +340,9 @@ TEST(QtFontChooser, OkWithoutAChangeKeepsTheFontAndItsStyle) {
 }
 
 TEST(QtFontChooser, AnotherStyleOrSizeIsTaken) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "Qt's font dialog: on Windows the system's own is shown (FontDialogTest)";
+#endif
   app::QtFontChooser fonts;
   const QFont initial = app::FixedPitchFont(15);
   const QString family = QFontInfo(initial).family();
