@@ -374,8 +374,9 @@ std::vector<Figure> MeasureFigures(Operations& ops, RegisterOps& reg, const char
   ratio(
       "3 Compose (Blank1.txt) / 2 SaveAct + 2 LoadAct", [&] { ops.Compose(); },
       [&] { ops.TwoSavesTwoLoads(); }, 1.2);
-  ratio("6 save button on 100,000 blank GIS rows / durable writes of its files",
-        [&] { ops.CompactBlankRows(); }, [&] { ops.WriteBlankRowsPlain(); }, 1.5);
+  ratio(
+      "6 save button on 100,000 blank GIS rows / durable writes of its files",
+      [&] { ops.CompactBlankRows(); }, [&] { ops.WriteBlankRowsPlain(); }, 1.5);
 
   // Peak memory of each operation on the act-order with a 10 MB table file,
   // each in fresh processes (median of five), above a process that only

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "model/act_content.h"
-#include "session/session.h"
 #include "model/ref_list.h"
 #include "session/dialogs.h"
+#include "session/session.h"
 
 namespace kw::bench {
 

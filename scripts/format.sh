@@ -8,6 +8,10 @@ if ! command -v clang-format >/dev/null; then
   source "$root/scripts/deps.sh"
   kw_install_deps
 fi
+case "${1:-}" in
+  ""|--check) ;;
+  *) echo "usage: scripts/format.sh [--check]" >&2; exit 2 ;;
+esac
 if [ "${1:-}" = "--check" ]; then
   unformatted=()
   while IFS= read -r -d '' f; do

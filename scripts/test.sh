@@ -19,6 +19,9 @@ cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 [ "$quick" = 1 ] && exit 0
 
+# The sources as scripts/format.sh leaves them.
+"$root/scripts/format.sh" --check
+
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak checks included), at -O1 to keep the pass short.
 asan="$root/build/asan"

@@ -3,10 +3,10 @@
 // fields and every table cell), control bytes (GIS rows, PVR rows, choices).
 #include <string>
 
+#include "format/page_files.h"
+#include "fuzz_target.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
-#include "fuzz_target.h"
-#include "format/page_files.h"
 #include "output/form.h"
 #include "util/strings.h"
 

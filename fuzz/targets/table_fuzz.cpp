@@ -10,9 +10,9 @@
 #include <string>
 
 #include "format/act_folder.h"
-#include "session/save.h"
 #include "fuzz_target.h"
 #include "session/dialogs.h"
+#include "session/save.h"
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/strings.h"

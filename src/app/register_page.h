@@ -4,8 +4,8 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
 #include <QPointer>
+#include <QSortFilterProxyModel>
 #include <QWidget>
 #include <memory>
 #include <string>

@@ -6,8 +6,8 @@
 #include "cli/reports_cli.h"
 #include "format/list_files.h"
 #include "format/settings_file.h"
-#include "session/session.h"
 #include "model/ref_list.h"
+#include "session/session.h"
 #include "util/cp1251.h"
 #include "util/files.h"
 #include "util/platform.h"
@@ -46,9 +46,7 @@ class TerminalDialogs : public CancellingDialogs {
   }
 
  private:
-  void Print(const std::string& text) {
-    out_ << Cp1251ToUtf8(text) << '\n';
-  }
+  void Print(const std::string& text) { out_ << Cp1251ToUtf8(text) << '\n'; }
   std::ostream& out_;
 };
 
@@ -66,9 +64,9 @@ std::vector<ChoiceView> Choices(const Session& s) {
 }
 
 std::vector<std::pair<const char*, const std::string*>> HeaderFields(const ActContent& a) {
-  return {{"NumAct", &a.num_act},     {"DateAct", &a.date_act},  {"NumParty", &a.num_party},
-          {"NameParty", &a.name_party}, {"NumSkv", &a.num_skv},  {"Prostoi", &a.prostoi},
-          {"OstInSkv", &a.ost_in_skv}, {"Brak", &a.brak}};
+  return {{"NumAct", &a.num_act},       {"DateAct", &a.date_act}, {"NumParty", &a.num_party},
+          {"NameParty", &a.name_party}, {"NumSkv", &a.num_skv},   {"Prostoi", &a.prostoi},
+          {"OstInSkv", &a.ost_in_skv},  {"Brak", &a.brak}};
 }
 
 void ShowJson(const Session& s, std::ostream& out) {
@@ -165,10 +163,14 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
   bool json = false;
   std::vector<std::string> operands;
   for (const auto& a : args) {
-    if (a == "--compact" && command == "save") compact = true;
-    else if (a == "--json" && command == "show") json = true;
-    else if (a.size() > 1 && a[0] == '-' && a[1] == '-') return Usage(err, "unknown option " + a);
-    else operands.push_back(a);
+    if (a == "--compact" && command == "save")
+      compact = true;
+    else if (a == "--json" && command == "show")
+      json = true;
+    else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
+      return Usage(err, "unknown option " + a);
+    else
+      operands.push_back(a);
   }
   const std::size_t wanted = command == "copy" ? 2 : command == "export" ? 3 : 1;
   if (operands.size() != wanted) return Usage(err);
@@ -208,8 +210,10 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
   }
   session.ChangeFolder(*operand);
   if (command == "show") {
-    if (json) ShowJson(session, out);
-    else ShowText(session, out);
+    if (json)
+      ShowJson(session, out);
+    else
+      ShowText(session, out);
     return 0;
   }
   if (!session.IsActOpen()) {

@@ -14,9 +14,13 @@ namespace {
 constexpr int kFirstHourCol = kCrewWellHours;
 constexpr int kLastHourCol = kCrewRk;
 
-void TrimCell(Grid& g, int col, int row) { g.SetCell(col, row, TrimCopy(g.Cell(col, row))); }
+void TrimCell(Grid& g, int col, int row) {
+  g.SetCell(col, row, TrimCopy(g.Cell(col, row)));
+}
 
-bool IsBlank(const Grid& g, int col, int row) { return TrimCopy(g.Cell(col, row)).empty(); }
+bool IsBlank(const Grid& g, int col, int row) {
+  return TrimCopy(g.Cell(col, row)).empty();
+}
 
 // Where a list table keeps the code, the name and the unit, and which
 // list selection follows it.
@@ -30,7 +34,9 @@ struct ListTable {
 constexpr ListTable kGisTable{kGis, kGisName, kGisUnit, &ActContent::gis_selection};
 constexpr ListTable kPvrTable{kPvr, kPvrName, kPvrUnit, &ActContent::pvr_selection};
 
-bool IsDataRow(const Grid& g, int row) { return row >= 1 && row <= g.last_row(); }
+bool IsDataRow(const Grid& g, int row) {
+  return row >= 1 && row <= g.last_row();
+}
 
 void InsertRow(Grid& g, int row) {
   if (row < 1) return;
@@ -232,10 +238,14 @@ CheckReport CheckTable(ActContent& act, const Lists& lists, int table, bool comp
       const int errors = CheckCrew(act);
       return {errors, errors > 0 ? "В списочном составе были ошибки !!!"_w : std::string_view()};
     }
-    case kEquipment: return {CheckEquipment(act), {}};
-    case kInstruments: return {CheckInstruments(act), {}};
-    case kGis: return {CheckGis(act, lists.gis, compact), {}};
-    case kPvr: return {CheckPvr(act, lists.pvr, compact), {}};
+    case kEquipment:
+      return {CheckEquipment(act), {}};
+    case kInstruments:
+      return {CheckInstruments(act), {}};
+    case kGis:
+      return {CheckGis(act, lists.gis, compact), {}};
+    case kPvr:
+      return {CheckPvr(act, lists.pvr, compact), {}};
   }
   return {};
 }
@@ -262,10 +272,18 @@ void StageCellSelected(ActContent& act, int col, int row) {
   if (!above.empty()) g.SetCell(2, row, std::move(above));
 }
 
-void InsertGisRow(ActContent& act, int row) { InsertRow(act.table(kGis), row); }
-void InsertPvrRow(ActContent& act, int row) { InsertRow(act.table(kPvr), row); }
-void DeleteGisRow(ActContent& act, int row) { DeleteRow(act.table(kGis), row); }
-void DeletePvrRow(ActContent& act, int row) { DeleteRow(act.table(kPvr), row); }
+void InsertGisRow(ActContent& act, int row) {
+  InsertRow(act.table(kGis), row);
+}
+void InsertPvrRow(ActContent& act, int row) {
+  InsertRow(act.table(kPvr), row);
+}
+void DeleteGisRow(ActContent& act, int row) {
+  DeleteRow(act.table(kGis), row);
+}
+void DeletePvrRow(ActContent& act, int row) {
+  DeleteRow(act.table(kPvr), row);
+}
 
 void AppendGisRow(ActContent& act) {
   Grid& g = act.table(kGis);
@@ -277,8 +295,7 @@ void AppendPvrRow(ActContent& act) {
   g.SetRowCount(g.rows() + 1);
 }
 
-void GisTextEdited(ActContent& act, const RefList& gis, int col, int row,
-                   const std::string& text) {
+void GisTextEdited(ActContent& act, const RefList& gis, int col, int row, const std::string& text) {
   Grid& g = act.table(kGis);
   if (!IsDataRow(g, row)) return;
   if (col == 0) {
@@ -295,8 +312,7 @@ void GisTextEdited(ActContent& act, const RefList& gis, int col, int row,
   g.SetCell(5, row, TrimCopy(RealToText(2, (to - from) * repeat)));
 }
 
-void PvrTextEdited(ActContent& act, const RefList& pvr, int col, int row,
-                   const std::string& text) {
+void PvrTextEdited(ActContent& act, const RefList& pvr, int col, int row, const std::string& text) {
   if (col != 0 || !IsDataRow(act.table(kPvr), row)) return;
   CodeTyped(act, kPvrTable, pvr, row, text);
 }

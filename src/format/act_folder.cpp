@@ -80,8 +80,7 @@ void ReadTable(ActContent& act, const FileSource& source, int table) {
 }
 
 std::string TooManyRowsText(const std::string& file) {
-  return std::string("В таблице больше 200000 строк, программа её не читает и не пишет: "_w) +
-         file;
+  return std::string("В таблице больше 200000 строк, программа её не читает и не пишет: "_w) + file;
 }
 
 // The GIS and PVR tables take their row count from column 0's file.
@@ -97,7 +96,8 @@ void ReadVariableTable(ActContent& act, const FileSource& source, int table,
   // Every row costs its cells whatever they hold: a table past any real
   // act-order's size is refused rather than taking memory by the gigabyte.
   const std::size_t lines = CountLines(*first);
-  if (lines > static_cast<std::size_t>(kMaxTableRows)) throw FileTooLarge(TooManyRowsText(folder + name));
+  if (lines > static_cast<std::size_t>(kMaxTableRows))
+    throw FileTooLarge(TooManyRowsText(folder + name));
   // The program never writes fewer than two lines; a hand-made file must
   // still leave the caption row and one data row.
   grid.SetRowCount(std::max<int>(2, static_cast<int>(lines)));
@@ -107,7 +107,9 @@ void ReadVariableTable(ActContent& act, const FileSource& source, int table,
     if (auto bytes = source(TableFileName(table, c))) ReadColumn(grid, c, *bytes);
 }
 
-int ChoiceAt(int code, const RefList& list) { return code >= 0 && code < list.size() ? code : -1; }
+int ChoiceAt(int code, const RefList& list) {
+  return code >= 0 && code < list.size() ? code : -1;
+}
 
 struct Choice {
   std::string_view code_key;
@@ -237,8 +239,8 @@ void CreateActFolder(const std::string& folder, const std::string& number,
   scratch.Place();
 }
 
-void CopyActFolder(const std::string& source, const std::string& folder,
-                   const std::string& number, const Defaults& defaults) {
+void CopyActFolder(const std::string& source, const std::string& folder, const std::string& number,
+                   const Defaults& defaults) {
   ScratchFolder scratch(folder);
   CopyActFiles(source, scratch,
                [&](const std::string& name, std::string bytes) -> std::optional<std::string> {

@@ -40,8 +40,8 @@ bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder);
 void CreateActFolder(const std::string& folder, const std::string& number,
                      const Defaults& defaults);
 // A copy of `source` without its pages, the six keys set anew in its ThisAct.ini.
-void CopyActFolder(const std::string& source, const std::string& folder,
-                   const std::string& number, const Defaults& defaults);
+void CopyActFolder(const std::string& source, const std::string& folder, const std::string& number,
+                   const Defaults& defaults);
 // Every file of `source` as it is; returns the files that could not be
 // read and were left out.
 std::vector<std::string> ExportActFolder(const std::string& source, const std::string& folder);

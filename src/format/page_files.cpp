@@ -33,5 +33,4 @@ void WriteRelayPages(const std::string& relay_folder, const std::vector<std::str
   WriteFileAtomic(relay_folder + "Act-2.txt", JoinLinesCrLf(dos2));
 }
 
-
 }  // namespace kw

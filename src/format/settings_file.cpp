@@ -38,7 +38,8 @@ void WriteDefaults(const std::string& file, const Defaults& d) {
 }
 
 void WriteAbout(const std::string& file, const std::string& program_folder) {
-  IniWriteString(file, kAbout, "About", "Ввод и печать Акт-Нарядов (для начальников геоф.партий)"_w);
+  IniWriteString(file, kAbout, "About",
+                 "Ввод и печать Акт-Нарядов (для начальников геоф.партий)"_w);
   IniWriteString(file, kAbout, "Program", "Kelvor_W.exe");
   IniWriteString(file, kAbout, "Version", kProgramVersion);
   IniWriteString(file, kAbout, "Status", "Свободно распространяемая программа"_w);

@@ -28,7 +28,9 @@ constexpr TableShape kShapes[kTableCount] = {
     {4, 0, true, false, 48},   // PVR
 };
 
-const TableShape& Shape(int table) { return kShapes[table - 1]; }
+const TableShape& Shape(int table) {
+  return kShapes[table - 1];
+}
 
 void WriteColumn(Grid& g, int col, std::initializer_list<std::string_view> texts) {
   int row = 0;
@@ -50,7 +52,9 @@ const std::string& Grid::Cell(int col, int row) const {
   return cells_[static_cast<size_t>(row) * cols_ + col];
 }
 
-std::string& Grid::At(int col, int row) { return cells_[static_cast<size_t>(row) * cols_ + col]; }
+std::string& Grid::At(int col, int row) {
+  return cells_[static_cast<size_t>(row) * cols_ + col];
+}
 
 void Grid::SetCell(int col, int row, std::string text) {
   if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return;
@@ -71,20 +75,28 @@ void Grid::ClearRow(int row) {
   for (int c = 0; c < cols_; ++c) SetCell(c, row, {});
 }
 
-int TableColumns(int table) { return Shape(table).cols; }
-int TableFixedRows(int table) { return Shape(table).rows; }
-bool HasFixedRow(int table) { return Shape(table).fixed_row; }
-bool HasFixedColumn(int table) { return Shape(table).fixed_col; }
+int TableColumns(int table) {
+  return Shape(table).cols;
+}
+int TableFixedRows(int table) {
+  return Shape(table).rows;
+}
+bool HasFixedRow(int table) {
+  return Shape(table).fixed_row;
+}
+bool HasFixedColumn(int table) {
+  return Shape(table).fixed_col;
+}
 
 int ColumnWidth(int table, int col) {
   struct W {
     int table, col, width;
   };
   static constexpr W kWidths[] = {
-      {kStages, 0, 100},       {kConditions, 0, 120},  {kCrew, 0, 120},       {kCrew, 2, 120},
-      {kEquipment, 0, 170},    {kEquipment, 1, 250},   {kInstruments, 0, 170}, {kInstruments, 1, 108},
-      {kInstruments, 2, 108},  {kGis, 0, 36},          {kGis, 1, 24},          {kGis, 2, 24},
-      {kGis, 6, 250},          {kPvr, 0, 36},          {kPvr, 1, 48},          {kPvr, 2, 350},
+      {kStages, 0, 100},      {kConditions, 0, 120}, {kCrew, 0, 120},        {kCrew, 2, 120},
+      {kEquipment, 0, 170},   {kEquipment, 1, 250},  {kInstruments, 0, 170}, {kInstruments, 1, 108},
+      {kInstruments, 2, 108}, {kGis, 0, 36},         {kGis, 1, 24},          {kGis, 2, 24},
+      {kGis, 6, 250},         {kPvr, 0, 36},         {kPvr, 1, 48},          {kPvr, 2, 350},
   };
   for (const auto& w : kWidths)
     if (w.table == table && w.col == col) return w.width;
@@ -132,14 +144,14 @@ void SetupGrids(ActContent& act) {
            {"Состав"_w, "Таб.N"_w, "Ф.И.О."_w, "на Скв."_w, "Проезд"_w, "База"_w, "Ночные"_w,
             "РК(1.8)"_w});
   WriteColumn(sg3, 0,
-              {"Состав"_w, "Начальник"_w, "Геофизик"_w, "Техник-оператор"_w,
-               "Каротажник-перфор."_w, "Машинист"_w, "Моторист"_w, "Рабочий"_w});
+              {"Состав"_w, "Начальник"_w, "Геофизик"_w, "Техник-оператор"_w, "Каротажник-перфор."_w,
+               "Машинист"_w, "Моторист"_w, "Рабочий"_w});
 
   Grid& sg4 = act.table(kEquipment);
   sg4.ClearAll();
-  WriteColumn(sg4, 0,
-              {"Марка и зав.N подъемника"_w, "Марка и зав.N лаборатории"_w,
-               "Марка и зав.N станции"_w});
+  WriteColumn(
+      sg4, 0,
+      {"Марка и зав.N подъемника"_w, "Марка и зав.N лаборатории"_w, "Марка и зав.N станции"_w});
 
   Grid& sg5 = act.table(kInstruments);
   sg5.ClearAll();

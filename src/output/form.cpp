@@ -30,9 +30,9 @@ struct Column {
 // Page 2 columns in print order; the grid order differs (code, name, unit, ...).
 constexpr Column kPvrColumns[] = {
     {0, 4, kCentre}, {2, 48, kLeft}, {3, 8, kCentre}, {1, 10, kCentre}};
-constexpr Column kGisColumns[] = {
-    {0, 4, kCentre}, {6, 29, kLeft}, {7, 6, kCentre}, {1, 3, kCentre},
-    {2, 3, kCentre}, {3, 7, kCentre}, {4, 7, kCentre}, {5, 7, kCentre}};
+constexpr Column kGisColumns[] = {{0, 4, kCentre}, {6, 29, kLeft},  {7, 6, kCentre},
+                                  {1, 3, kCentre}, {2, 3, kCentre}, {3, 7, kCentre},
+                                  {4, 7, kCentre}, {5, 7, kCentre}};
 constexpr int kPvrNameCol = 2;
 constexpr int kGisNameCol = 6;
 
@@ -55,15 +55,19 @@ std::string TableLine(const Column (&columns)[N], CellText&& cell_text, bool all
 
 template <std::size_t N>
 std::string CaptionLine(const Grid& g, const Column (&columns)[N]) {
-  return TableLine(columns, [&](int col) { return g.Cell(col, 0); }, true);
+  return TableLine(
+      columns, [&](int col) { return g.Cell(col, 0); }, true);
 }
 
 template <std::size_t N>
 std::string EmptyLine(const Column (&columns)[N]) {
-  return TableLine(columns, [](int) { return std::string(); }, false);
+  return TableLine(
+      columns, [](int) { return std::string(); }, false);
 }
 
-bool HasName(const Grid& g, int row, int name_col) { return !TrimCopy(g.Cell(name_col, row)).empty(); }
+bool HasName(const Grid& g, int row, int name_col) {
+  return !TrimCopy(g.Cell(name_col, row)).empty();
+}
 
 }  // namespace
 
@@ -141,8 +145,8 @@ std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& 
   return v;
 }
 
-std::vector<std::string> BuildPage1(std::vector<std::string> template_lines,
-                                    const ActContent& act, const Lists& lists) {
+std::vector<std::string> BuildPage1(std::vector<std::string> template_lines, const ActContent& act,
+                                    const Lists& lists) {
   // A template short of runs simply drops the rest; the result is not looked
   // at. Each search starts after the run filled last, so an "@" in a value
   // stays text and every field lands in its own run.
@@ -165,7 +169,8 @@ std::vector<std::string> BuildPage2(const ActContent& act) {
     page.push_back(single_rule);
     for (int r = 1; r <= g.last_row(); ++r) {
       if (!HasName(g, r, kPvrNameCol)) continue;
-      page.push_back(TableLine(kPvrColumns, [&](int col) { return g.Cell(col, r); }, false));
+      page.push_back(TableLine(
+          kPvrColumns, [&](int col) { return g.Cell(col, r); }, false));
     }
     page.push_back(EmptyLine(kPvrColumns));
     page.push_back(EmptyLine(kPvrColumns));

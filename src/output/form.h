@@ -33,8 +33,8 @@ int CountPvrRows(const ActContent& act);
 std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& lists);
 
 // Page 1 from the template's lines and the act-order.
-std::vector<std::string> BuildPage1(std::vector<std::string> template_lines,
-                                    const ActContent& act, const Lists& lists);
+std::vector<std::string> BuildPage1(std::vector<std::string> template_lines, const ActContent& act,
+                                    const Lists& lists);
 std::vector<std::string> BuildPage2(const ActContent& act);
 
 // Lines prefixed with `margin` blanks (clamped to 0..255), as direct printing sends them.

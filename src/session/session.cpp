@@ -510,7 +510,8 @@ void Session::RelayPrint() {
     std::string folder = ReadRelayFolder(SettingsFile());
     std::string refused;
     if (!ChooseDirectory(dialogs_, folder, &refused)) {
-      // A name the program cannot hold (a "\" or blanks at an end, on Linux) is said, not passed over.
+      // A name the program cannot hold (a "\" or blanks at an end, on Linux) is said, not passed
+      // over.
       if (!refused.empty()) dialogs_.Message(S(kNoSuchFolder) + refused);
       return;
     }

@@ -67,7 +67,9 @@ std::string FormatTime(const DateTime& t) {
   return buf;
 }
 
-std::string FormatDateTime(const DateTime& t) { return FormatDate(t) + " " + FormatTime(t); }
+std::string FormatDateTime(const DateTime& t) {
+  return FormatDate(t) + " " + FormatTime(t);
+}
 
 std::string ClockText(const DateTime& t) {
   if (t.hour == 0 && t.minute == 0 && t.second == 0) return FormatDate(t);

@@ -55,9 +55,13 @@ std::optional<int> ReadStrictField(std::string_view field) {
   return v;
 }
 
-int TwoDigitYear(int year) { return year < 16 ? 2000 + year : 1900 + year; }
+int TwoDigitYear(int year) {
+  return year < 16 ? 2000 + year : 1900 + year;
+}
 
-bool IsLeapYear(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(long year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 long FloorDiv(long a, long b) {
   long q = a / b;
@@ -103,19 +107,28 @@ bool ValidTimeText(std::string_view text) {
 
 }  // namespace
 
-
 // ---------------------------------------------------------------- checks
 
-bool IsDate(std::string_view s) { return ValidDateText(s); }
-int CheckDate(std::string_view s) { return ValidDateText(s) ? 0 : 2; }
-bool IsTime(std::string_view s) { return ValidTimeText(s); }
-int CheckTime(std::string_view s) { return ValidTimeText(s) ? 0 : 3; }
+bool IsDate(std::string_view s) {
+  return ValidDateText(s);
+}
+int CheckDate(std::string_view s) {
+  return ValidDateText(s) ? 0 : 2;
+}
+bool IsTime(std::string_view s) {
+  return ValidTimeText(s);
+}
+int CheckTime(std::string_view s) {
+  return ValidTimeText(s) ? 0 : 3;
+}
 
 bool IsNumber(std::string_view s) {
   // TextToReal trims and never returns NaN for a number, so NaN marks a failure.
   return !std::isnan(TextToReal(s, std::numeric_limits<double>::quiet_NaN()));
 }
-int CheckNumber(std::string_view s) { return IsNumber(s) ? 0 : 1; }
+int CheckNumber(std::string_view s) {
+  return IsNumber(s) ? 0 : 1;
+}
 
 int ValidateDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
   // A wrong month is reported even when the day is wrong as well: the day

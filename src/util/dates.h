@@ -15,7 +15,7 @@ int CheckTime(std::string_view s);  // 0 or 3
 bool IsNumber(std::string_view s);
 int CheckNumber(std::string_view s);  // 0 or 1
 
-int ValidateDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);  // 0, 101 or 102
+int ValidateDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);      // 0, 101 or 102
 int ValidateTime(std::uint16_t hour, std::uint16_t minute, std::uint16_t second);  // 0, 101-103
 
 bool NormalizeDate(std::string& s);

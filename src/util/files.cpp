@@ -77,7 +77,7 @@ std::string ReadErrorText(std::string_view path, int err) {
 
 struct ReadOutcome {
   bool opened = false;
-  int error = 0;  // a failure after the file was opened
+  int error = 0;           // a failure after the file was opened
   bool too_large = false;  // stopped at the limit the caller gave
 };
 
@@ -280,7 +280,6 @@ ReadOutcome ReadWhole(std::string_view path, std::string& out, std::int64_t limi
   return r;
 }
 
-
 DWORD Attributes(std::string_view path) {
   return GetFileAttributesW(WidePath(path).c_str());
 }
@@ -302,8 +301,8 @@ int ReplaceableFile(const std::string& path, int* mode) {
 int WriteSyncedFile(const std::string& path, std::string_view bytes, std::string_view fault_target,
                     int) {
   const std::wstring wide = WidePath(path);
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = GetLastError();
     return static_cast<int>(e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : e);
@@ -832,8 +831,8 @@ std::vector<std::string> ListSubfolders(
   return SubfoldersOf(ListDir(folder), keep_hidden);
 }
 
-std::vector<std::string> SubfoldersOf(
-    std::vector<DirEntry> entries, const std::function<bool(const std::string&)>& keep_hidden) {
+std::vector<std::string> SubfoldersOf(std::vector<DirEntry> entries,
+                                      const std::function<bool(const std::string&)>& keep_hidden) {
   std::vector<std::string> names;
   for (auto& e : entries) {
     if (!e.is_dir || IsScratchName(e.name)) continue;

@@ -127,7 +127,7 @@ class FolderCommit {
   void Commit();
 
  private:
-  std::string folder_;  // ends in a separator
+  std::string folder_;                                      // ends in a separator
   std::vector<std::pair<std::string, std::string>> files_;  // scratch name, target name
   bool recorded_ = false;
 };

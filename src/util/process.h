@@ -28,7 +28,6 @@ Outcome OpenDocument(const std::string& path, int show_mode);
 
 // Starts `program` with `args` without a shell and without waiting. The
 // message on failure shows the command line as program and arguments joined by blanks.
-Outcome RunCommand(const std::string& program, const std::vector<std::string>& args,
-                   int show_mode);
+Outcome RunCommand(const std::string& program, const std::vector<std::string>& args, int show_mode);
 
 }  // namespace kw

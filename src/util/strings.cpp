@@ -1,12 +1,11 @@
 #include "util/strings.h"
 
-#include <optional>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace kw {
@@ -17,7 +16,9 @@ constexpr char kBlank = ' ';
 constexpr int kMaxPadWidth = 255;
 constexpr int kMaxRepeat = 255;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -42,7 +43,9 @@ std::string_view TrimSetView(const CharSet& set, std::string_view s) {
   return s.substr(begin, end - begin);
 }
 
-bool IsSeparator(char c) { return c == '.' || c == ','; }
+bool IsSeparator(char c) {
+  return c == '.' || c == ',';
+}
 
 }  // namespace
 
@@ -65,7 +68,9 @@ void TrimLeftBlanks(std::string& s) {
   s.erase(0, begin);
 }
 
-std::string TrimCopy(std::string_view s) { return std::string(TrimBlanksView(s)); }
+std::string TrimCopy(std::string_view s) {
+  return std::string(TrimBlanksView(s));
+}
 
 void TrimSet(const CharSet& set, std::string& s) {
   TrimRightSet(set, s);
@@ -264,8 +269,8 @@ std::string RealToText(int decimals, double value) {
   const bool negative = value < 0;
   const double magnitude = std::fabs(value);  // also drops the sign of -0.0
   char buf[kExactDigits + 400];
-  auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed,
-                           kExactDigits);
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, kExactDigits);
   std::string exact(buf, res.ptr);
   const std::size_t point = exact.find('.');
   std::string int_part = exact.substr(0, point);

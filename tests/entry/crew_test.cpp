@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/act_content.h"
 #include "entry/checks.h"
+#include "model/act_content.h"
 #include "support/temp_dir.h"
 
 namespace kw {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "model/act_content.h"
 #include "entry/checks.h"
+#include "model/act_content.h"
 #include "model/ref_list.h"
 #include "support/temp_dir.h"
 
@@ -30,20 +30,36 @@ struct TableKind {
   int ActContent::*selection;
 };
 
-const TableKind kGisKind{"Gis",      kGis,          6,          7,         InsertGisRow,
-                         DeleteGisRow, AppendGisRow, CheckGis,  GisTextEdited, GisPicked,
+const TableKind kGisKind{"Gis",
+                         kGis,
+                         6,
+                         7,
+                         InsertGisRow,
+                         DeleteGisRow,
+                         AppendGisRow,
+                         CheckGis,
+                         GisTextEdited,
+                         GisPicked,
                          &ActContent::gis_selection};
-const TableKind kPvrKind{"Pvr",      kPvr,          2,          3,         InsertPvrRow,
-                         DeletePvrRow, AppendPvrRow, CheckPvr,  PvrTextEdited, PvrPicked,
+const TableKind kPvrKind{"Pvr",
+                         kPvr,
+                         2,
+                         3,
+                         InsertPvrRow,
+                         DeletePvrRow,
+                         AppendPvrRow,
+                         CheckPvr,
+                         PvrTextEdited,
+                         PvrPicked,
                          &ActContent::pvr_selection};
 
 const RefList& List() {
   static const RefList list({
       W("101=Акустический каротаж|м"),  // 0
-      "a12=Gamma log|m",                 // 1
-      " 55 =Spaced code|m",              // 2
-      W("п1=Заряд ПКС-80|шт"),           // 3
-      "7=|pc",                           // 4
+      "a12=Gamma log|m",                // 1
+      " 55 =Spaced code|m",             // 2
+      W("п1=Заряд ПКС-80|шт"),          // 3
+      "7=|pc",                          // 4
   });
   return list;
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/act_content.h"
 #include "entry/checks.h"
+#include "model/act_content.h"
 #include "support/temp_dir.h"
 
 namespace kw {
@@ -77,50 +77,120 @@ TEST_P(StageHoursTest, FiguresGoToTheStagesAndTheFirstCrewRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stamps, StageHoursTest,
-    ::testing::Values(
-        HoursCase{"WorkedExample",
-                  {{{kDay, "08:00"}, {kDay, "10:30"}, {kDay, "12:00"}, {kDay, "13:00"},
-                    {kDay, "17:00"}, {kDay, "18:00"}, {kDay, "20:00"}}},
-                  "2.5", "3.5", "4", "10", "0"},
-        // Back at the base at 01:30 the next day: the way back is 2.5 hours,
-        // and the night from 22:00 to 01:30 counts 2 + 1.5.
-        HoursCase{"ReturnAfterMidnight",
-                  {{{kDay, "20:00"}, {kDay, "21:00"}, {kDay, "21:30"}, {kDay, "21:45"},
-                    {kDay, "22:45"}, {kDay, "23:00"}, {kNextDay, "01:30"}}},
-                  "1", "3", "1", "5", "3.5"},
-        // Only the first and the last stamp: the empty stamps count as 0:00
-        // without a date; the night runs 22:00-06:00 over the two dates.
-        HoursCase{"OvernightJob",
-                  {{{kDay, "20:00"}, {}, {}, {}, {}, {}, {kNextDay, "10:00"}}},
-                  "0", "10", "0", "10", "8"},
-        HoursCase{"MissingTimeIsMidnight",
-                  {{{kDay, ""}, {kDay, "10:00"}, {}, {}, {}, {}, {}}}, "10", "0", "0", "10", "0"},
-        HoursCase{"MissingTimeWithoutDates",
-                  {{{"", ""}, {"", "10:00"}, {}, {}, {}, {}, {}}}, "10", "0", "0", "10", "0"},
-        HoursCase{"EarlierTimeSameDateIsZero",
-                  {{{kDay, "10:00"}, {kDay, "08:00"}, {kDay, "08:00"}, {kDay, "17:00"},
-                    {kDay, "13:00"}, {kDay, "18:00"}, {kDay, "18:00"}}},
-                  "0", "0", "0", "0", "0"},
-        HoursCase{"NoDatesSpansWithinOneDayNoNight",
-                  {{{"", "08:00"}, {"", "10:30"}, {"", "12:00"}, {"", "13:00"}, {"", "17:00"},
-                    {"", "18:00"}, {"", "23:30"}}},
-                  "2.5", "7", "4", "13.5", "0"},
-        HoursCase{"TwentyMinutes",
-                  {{{}, {}, {}, {kDay, "10:00"}, {kDay, "10:20"}, {}, {}}},
-                  "0", "0", "0.333", "0.333", "0"},
-        // Three thirds add up to 1: sums come from the values, not the texts.
-        HoursCase{"TotalFromUnroundedValues",
-                  {{{kDay, "08:00"}, {kDay, "08:20"}, {kDay, "08:40"}, {kDay, "09:00"},
-                    {kDay, "09:20"}, {kDay, "09:30"}, {kDay, "09:30"}}},
-                  "0.333", "0.333", "0.333", "1", "0"},
-        // On one date an end before a start gives a negative night figure,
-        // which must not show.
-        HoursCase{"NegativeNightBecomesZero",
-                  {{{kDay, "05:00"}, {}, {}, {}, {}, {}, {kDay, "04:00"}}},
-                  "0", "4", "0", "4", "0"},
-        HoursCase{"OneDigitHourCountsAsMidnight",
-                  {{{}, {}, {}, {kDay, "8:30"}, {kDay, "10:00"}, {}, {}}},
-                  "0", "0", "10", "10", "0"}),
+    ::testing::Values(HoursCase{"WorkedExample",
+                                {{{kDay, "08:00"},
+                                  {kDay, "10:30"},
+                                  {kDay, "12:00"},
+                                  {kDay, "13:00"},
+                                  {kDay, "17:00"},
+                                  {kDay, "18:00"},
+                                  {kDay, "20:00"}}},
+                                "2.5",
+                                "3.5",
+                                "4",
+                                "10",
+                                "0"},
+                      // Back at the base at 01:30 the next day: the way back is 2.5 hours,
+                      // and the night from 22:00 to 01:30 counts 2 + 1.5.
+                      HoursCase{"ReturnAfterMidnight",
+                                {{{kDay, "20:00"},
+                                  {kDay, "21:00"},
+                                  {kDay, "21:30"},
+                                  {kDay, "21:45"},
+                                  {kDay, "22:45"},
+                                  {kDay, "23:00"},
+                                  {kNextDay, "01:30"}}},
+                                "1",
+                                "3",
+                                "1",
+                                "5",
+                                "3.5"},
+                      // Only the first and the last stamp: the empty stamps count as 0:00
+                      // without a date; the night runs 22:00-06:00 over the two dates.
+                      HoursCase{"OvernightJob",
+                                {{{kDay, "20:00"}, {}, {}, {}, {}, {}, {kNextDay, "10:00"}}},
+                                "0",
+                                "10",
+                                "0",
+                                "10",
+                                "8"},
+                      HoursCase{"MissingTimeIsMidnight",
+                                {{{kDay, ""}, {kDay, "10:00"}, {}, {}, {}, {}, {}}},
+                                "10",
+                                "0",
+                                "0",
+                                "10",
+                                "0"},
+                      HoursCase{"MissingTimeWithoutDates",
+                                {{{"", ""}, {"", "10:00"}, {}, {}, {}, {}, {}}},
+                                "10",
+                                "0",
+                                "0",
+                                "10",
+                                "0"},
+                      HoursCase{"EarlierTimeSameDateIsZero",
+                                {{{kDay, "10:00"},
+                                  {kDay, "08:00"},
+                                  {kDay, "08:00"},
+                                  {kDay, "17:00"},
+                                  {kDay, "13:00"},
+                                  {kDay, "18:00"},
+                                  {kDay, "18:00"}}},
+                                "0",
+                                "0",
+                                "0",
+                                "0",
+                                "0"},
+                      HoursCase{"NoDatesSpansWithinOneDayNoNight",
+                                {{{"", "08:00"},
+                                  {"", "10:30"},
+                                  {"", "12:00"},
+                                  {"", "13:00"},
+                                  {"", "17:00"},
+                                  {"", "18:00"},
+                                  {"", "23:30"}}},
+                                "2.5",
+                                "7",
+                                "4",
+                                "13.5",
+                                "0"},
+                      HoursCase{"TwentyMinutes",
+                                {{{}, {}, {}, {kDay, "10:00"}, {kDay, "10:20"}, {}, {}}},
+                                "0",
+                                "0",
+                                "0.333",
+                                "0.333",
+                                "0"},
+                      // Three thirds add up to 1: sums come from the values, not the texts.
+                      HoursCase{"TotalFromUnroundedValues",
+                                {{{kDay, "08:00"},
+                                  {kDay, "08:20"},
+                                  {kDay, "08:40"},
+                                  {kDay, "09:00"},
+                                  {kDay, "09:20"},
+                                  {kDay, "09:30"},
+                                  {kDay, "09:30"}}},
+                                "0.333",
+                                "0.333",
+                                "0.333",
+                                "1",
+                                "0"},
+                      // On one date an end before a start gives a negative night figure,
+                      // which must not show.
+                      HoursCase{"NegativeNightBecomesZero",
+                                {{{kDay, "05:00"}, {}, {}, {}, {}, {}, {kDay, "04:00"}}},
+                                "0",
+                                "4",
+                                "0",
+                                "4",
+                                "0"},
+                      HoursCase{"OneDigitHourCountsAsMidnight",
+                                {{{}, {}, {}, {kDay, "8:30"}, {kDay, "10:00"}, {}, {}}},
+                                "0",
+                                "0",
+                                "10",
+                                "10",
+                                "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StageCheckTest, WorkedExampleFillsEveryNamedCrewRowWithTheRkFigure) {
@@ -132,8 +202,13 @@ TEST(StageCheckTest, WorkedExampleFillsEveryNamedCrewRowWithTheRkFigure) {
   sg3.SetCell(3, 4, "7");  // hours without a name are lost
   sg3.SetCell(7, 4, "1.8");
   act.crew_row = 6;
-  SetStamps(act, {{{kDay, "08:00"}, {kDay, "10:30"}, {kDay, "12:00"}, {kDay, "13:00"},
-                   {kDay, "17:00"}, {kDay, "18:00"}, {kDay, "20:00"}}});
+  SetStamps(act, {{{kDay, "08:00"},
+                   {kDay, "10:30"},
+                   {kDay, "12:00"},
+                   {kDay, "13:00"},
+                   {kDay, "17:00"},
+                   {kDay, "18:00"},
+                   {kDay, "20:00"}}});
 
   EXPECT_EQ(CheckStages(act), 0);
 
@@ -153,8 +228,13 @@ TEST(StageCheckTest, UnnamedFirstCrewRowEndsEmptyButTheOthersGetTheHours) {
   ActContent act;
   act.table(kCrew).SetCell(2, 3, W("Иванов"));
   act.table(kCrew).SetCell(7, 1, "1.8");
-  SetStamps(act, {{{kDay, "08:00"}, {kDay, "10:30"}, {kDay, "12:00"}, {kDay, "13:00"},
-                   {kDay, "17:00"}, {kDay, "18:00"}, {kDay, "20:00"}}});
+  SetStamps(act, {{{kDay, "08:00"},
+                   {kDay, "10:30"},
+                   {kDay, "12:00"},
+                   {kDay, "13:00"},
+                   {kDay, "17:00"},
+                   {kDay, "18:00"},
+                   {kDay, "20:00"}}});
   CheckStages(act);
   EXPECT_EQ(CrewHours(act, 1), std::vector<std::string>(5));
   EXPECT_EQ(CrewHours(act, 3), (std::vector<std::string>{"4", "3.5", "2.5", "0", "1.8"}));
@@ -183,23 +263,23 @@ TEST_P(StageCellTest, NormalisedAndCounted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, StageCellTest,
-    ::testing::Values(
-        CellCase{"TimeWithDot", 1, 3, "08.30", "08:30", 0},
-        CellCase{"TimeWithDash", 1, 3, "08-30", "08:30", 0},
-        CellCase{"TimeWithSecondsTrimmed", 1, 7, " 08.30.15 ", "08:30:15", 0},
-        CellCase{"OneDigitHourStaysAsTyped", 1, 3, " 8:30", "8:30", 1},
-        CellCase{"HourOutOfRange", 1, 1, "24:00", "24:00", 1},
-        CellCase{"TimeOfBlanks", 1, 2, "   ", "", 0},
-        CellCase{"DateWithSlashes", 2, 2, "01/03/2002", "01.03.2002", 0},
-        CellCase{"ShortDateTrimmed", 2, 5, " 01-03-02 ", "01.03.02", 0},
-        CellCase{"ImpossibleDateErased", 2, 4, "32.01.2002", "", 1},
-        CellCase{"TextDateErased", 2, 1, W("вчера"), "", 1},
-        CellCase{"CommaRestHours", 1, 10, "2,5", "2,5", 1},
-        CellCase{"RestHoursTrimmed", 1, 10, " 2.5 ", "2.5", 0},
-        CellCase{"DowntimeText", 1, 11, "abc", "abc", 1},
-        CellCase{"ComputedRowCountedThenOverwritten", 1, 8, "abc", "0", 1},
-        CellCase{"NightRowCountedThenOverwritten", 1, 12, "x", "0", 1},
-        CellCase{"HourRowDateColumnOnlyTrimmed", 2, 10, W("  прим. 1,5 ч  "), W("прим. 1,5 ч"), 0}),
+    ::testing::Values(CellCase{"TimeWithDot", 1, 3, "08.30", "08:30", 0},
+                      CellCase{"TimeWithDash", 1, 3, "08-30", "08:30", 0},
+                      CellCase{"TimeWithSecondsTrimmed", 1, 7, " 08.30.15 ", "08:30:15", 0},
+                      CellCase{"OneDigitHourStaysAsTyped", 1, 3, " 8:30", "8:30", 1},
+                      CellCase{"HourOutOfRange", 1, 1, "24:00", "24:00", 1},
+                      CellCase{"TimeOfBlanks", 1, 2, "   ", "", 0},
+                      CellCase{"DateWithSlashes", 2, 2, "01/03/2002", "01.03.2002", 0},
+                      CellCase{"ShortDateTrimmed", 2, 5, " 01-03-02 ", "01.03.02", 0},
+                      CellCase{"ImpossibleDateErased", 2, 4, "32.01.2002", "", 1},
+                      CellCase{"TextDateErased", 2, 1, W("вчера"), "", 1},
+                      CellCase{"CommaRestHours", 1, 10, "2,5", "2,5", 1},
+                      CellCase{"RestHoursTrimmed", 1, 10, " 2.5 ", "2.5", 0},
+                      CellCase{"DowntimeText", 1, 11, "abc", "abc", 1},
+                      CellCase{"ComputedRowCountedThenOverwritten", 1, 8, "abc", "0", 1},
+                      CellCase{"NightRowCountedThenOverwritten", 1, 12, "x", "0", 1},
+                      CellCase{"HourRowDateColumnOnlyTrimmed", 2, 10, W("  прим. 1,5 ч  "),
+                               W("прим. 1,5 ч"), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StageCheckTest, ErrorsAreCountedPerCell) {
@@ -225,8 +305,10 @@ TEST(StageCheckTest, CaptionsAreLeftAlone) {
   ActContent act = ActWithHead();
   const Grid before = act.table(kStages);
   CheckStages(act);
-  for (int r = 0; r < before.rows(); ++r) EXPECT_EQ(act.table(kStages).Cell(0, r), before.Cell(0, r));
-  for (int c = 0; c < before.cols(); ++c) EXPECT_EQ(act.table(kStages).Cell(c, 0), before.Cell(c, 0));
+  for (int r = 0; r < before.rows(); ++r)
+    EXPECT_EQ(act.table(kStages).Cell(0, r), before.Cell(0, r));
+  for (int c = 0; c < before.cols(); ++c)
+    EXPECT_EQ(act.table(kStages).Cell(c, 0), before.Cell(c, 0));
 }
 
 // ---- Conditions ------------------------------------------------------------------
@@ -235,8 +317,8 @@ TEST(ConditionCheckTest, ValuesTrimmedAndNonNumbersCounted) {
   ActContent act;
   Grid& g = act.table(kConditions);
   const std::vector<std::pair<std::string, std::string>> typed_stored{
-      {"1500", "1500"}, {" 12.5 ", "12.5"}, {"12,5", "12,5"}, {"", ""},      {"-3", "-3"},
-      {"1e3", "1e3"},   {W("нет"), W("нет")}, {"   ", ""},    {"0", "0"},   {"1.2.3", "1.2.3"}};
+      {"1500", "1500"}, {" 12.5 ", "12.5"},   {"12,5", "12,5"}, {"", ""},   {"-3", "-3"},
+      {"1e3", "1e3"},   {W("нет"), W("нет")}, {"   ", ""},      {"0", "0"}, {"1.2.3", "1.2.3"}};
   for (int r = 1; r <= 10; ++r) g.SetCell(1, r, typed_stored[r - 1].first);
   const Grid before = g;
 

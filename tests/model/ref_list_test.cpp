@@ -39,15 +39,15 @@ struct FindCase {
 class FindCodeTest : public ::testing::TestWithParam<FindCase> {
  protected:
   const RefList list_{{
-      "a12=Gamma log|m",         // 0
-      W("101=Акустика|м"),       // 1
-      " 55 =Spaced code|m",      // 2
-      "NOEQUALS",                // 3
-      W("101=Второй 101|м"),     // 4
-      W("ёж=Ежик|шт"),           // 5
-      "7=Seven|x|extra",         // 6
-      "=No code|x",              // 7
-      W("А1=Кирилл.|шт"),        // 8 (Cyrillic А)
+      "a12=Gamma log|m",      // 0
+      W("101=Акустика|м"),    // 1
+      " 55 =Spaced code|m",   // 2
+      "NOEQUALS",             // 3
+      W("101=Второй 101|м"),  // 4
+      W("ёж=Ежик|шт"),        // 5
+      "7=Seven|x|extra",      // 6
+      "=No code|x",           // 7
+      W("А1=Кирилл.|шт"),     // 8 (Cyrillic А)
   }};
 };
 
@@ -55,19 +55,21 @@ TEST_P(FindCodeTest, FirstLineWithThatCodeBeforeTheFirstEquals) {
   EXPECT_EQ(list_.FindCode(GetParam().code), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, FindCodeTest,
-    ::testing::Values(FindCase{"ExactCase", "a12", 0}, FindCase{"OtherCase", "A12", 0},
-                      FindCase{"FirstOfTwoWins", "101", 1},
-                      FindCase{"BlanksAroundCodeNeverMatchTrimmed", "55", -1},
-                      FindCase{"BlanksAroundCodeMatchUntrimmed", " 55 ", 2},
-                      FindCase{"LineWithoutEqualsNeverFound", "NOEQUALS", -1},
-                      FindCase{"RussianCase", W("ЁЖ"), 5}, FindCase{"OnlyBeforeFirstEquals", "7", 6},
-                      FindCase{"NameIsNoCode", "Seven", -1},
-                      FindCase{"CyrillicIsNotLatin", "A1", -1},
-                      FindCase{"CyrillicLower", W("а1"), 8}, FindCase{"Unknown", "999", -1},
-                      FindCase{"PrefixIsNoMatch", "a1", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, FindCodeTest,
+                         ::testing::Values(FindCase{"ExactCase", "a12", 0},
+                                           FindCase{"OtherCase", "A12", 0},
+                                           FindCase{"FirstOfTwoWins", "101", 1},
+                                           FindCase{"BlanksAroundCodeNeverMatchTrimmed", "55", -1},
+                                           FindCase{"BlanksAroundCodeMatchUntrimmed", " 55 ", 2},
+                                           FindCase{"LineWithoutEqualsNeverFound", "NOEQUALS", -1},
+                                           FindCase{"RussianCase", W("ЁЖ"), 5},
+                                           FindCase{"OnlyBeforeFirstEquals", "7", 6},
+                                           FindCase{"NameIsNoCode", "Seven", -1},
+                                           FindCase{"CyrillicIsNotLatin", "A1", -1},
+                                           FindCase{"CyrillicLower", W("а1"), 8},
+                                           FindCase{"Unknown", "999", -1},
+                                           FindCase{"PrefixIsNoMatch", "a1", -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RefListTest, AppendedCodesAreFoundAndEarlierLinesStillWin) {
   RefList list({"1=One|x"});
@@ -100,13 +102,13 @@ TEST_P(ListLineFieldTest, CodeNameUnit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ListLineFieldTest,
-    ::testing::Values(
-        FieldCase{"Plain", W("12=Кавернометрия|м"), "12", W("Кавернометрия"), W("м")},
-        FieldCase{"FieldsTrimmed", " 8 = Spaced name | kg ", "8", "Spaced name", "kg"},
-        FieldCase{"NoUnit", "7=Only name", "7", "Only name", ""},
-        FieldCase{"EmptyNameGivesUnitAsName", "5=|m", "5", "m", ""},
-        FieldCase{"FurtherFieldsIgnored", "9=N|u|more", "9", "N", "u"},
-        FieldCase{"NoSeparators", "lonely", "lonely", "", ""}),
+    ::testing::Values(FieldCase{"Plain", W("12=Кавернометрия|м"), "12", W("Кавернометрия"), W("м")},
+                      FieldCase{"FieldsTrimmed", " 8 = Spaced name | kg ", "8", "Spaced name",
+                                "kg"},
+                      FieldCase{"NoUnit", "7=Only name", "7", "Only name", ""},
+                      FieldCase{"EmptyNameGivesUnitAsName", "5=|m", "5", "m", ""},
+                      FieldCase{"FurtherFieldsIgnored", "9=N|u|more", "9", "N", "u"},
+                      FieldCase{"NoSeparators", "lonely", "lonely", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Companion codes and name parts ---------------------------------------
@@ -130,18 +132,16 @@ TEST_P(NumberedEntryTest, CodeAndNamePart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, NumberedEntryTest,
-    ::testing::Values(
-        CodeCase{"NumberAndName", W("12=БУРЕНИЕ"), 5, 12, W("БУРЕНИЕ")},
-        CodeCase{"BareNumber", "12", 5, 12, ""},
-        CodeCase{"BlanksEverywhere", W("  7 = ПРИОБСКОЕ  "), 3, 7, W("ПРИОБСКОЕ")},
-        CodeCase{"NegativeNumber", "-3=X", 0, -3, "X"},
-        CodeCase{"NumberButNotWhole", "1.5=X", 4, 0, "X"},
-        CodeCase{"CommaIsNoNumber", "12,5=X", 2, 2, "12,5=X"},
-        CodeCase{"TextFirst", W("САМОТЛОР=12"), 4, 4, W("САМОТЛОР=12")},
-        CodeCase{"PlainText", W("  ГЛУШЕНИЕ  "), 6, 6, W("ГЛУШЕНИЕ")},
-        CodeCase{"ThirdFieldIgnored", "3=A=B", 1, 3, "A"},
-        CodeCase{"EmptyEntry", "", 1, 1, ""},
-        CodeCase{"NoChoice", "", -1, -1, ""}),
+    ::testing::Values(CodeCase{"NumberAndName", W("12=БУРЕНИЕ"), 5, 12, W("БУРЕНИЕ")},
+                      CodeCase{"BareNumber", "12", 5, 12, ""},
+                      CodeCase{"BlanksEverywhere", W("  7 = ПРИОБСКОЕ  "), 3, 7, W("ПРИОБСКОЕ")},
+                      CodeCase{"NegativeNumber", "-3=X", 0, -3, "X"},
+                      CodeCase{"NumberButNotWhole", "1.5=X", 4, 0, "X"},
+                      CodeCase{"CommaIsNoNumber", "12,5=X", 2, 2, "12,5=X"},
+                      CodeCase{"TextFirst", W("САМОТЛОР=12"), 4, 4, W("САМОТЛОР=12")},
+                      CodeCase{"PlainText", W("  ГЛУШЕНИЕ  "), 6, 6, W("ГЛУШЕНИЕ")},
+                      CodeCase{"ThirdFieldIgnored", "3=A=B", 1, 3, "A"},
+                      CodeCase{"EmptyEntry", "", 1, 1, ""}, CodeCase{"NoChoice", "", -1, -1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

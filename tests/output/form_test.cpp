@@ -32,10 +32,12 @@ TEST(FillTemplateField, WritesOneRunKeepingTheLine) {
       {"empty value gives blanks", {"|@@@|"}, "", 0, {"|   |"}},
       {"value is not trimmed", {"|@@@@@@|"}, " 7 ", 0, {"| 7    |"}},
       {"Russian text", {W("N @@@@@@@@ от")}, W("Иванов"), 0, {W("N Иванов   от")}},
-      {"only the first run of the line",
-       {"x@@ y@@@@"}, "1", 0, {"x1  y@@@@"}},
+      {"only the first run of the line", {"x@@ y@@@@"}, "1", 0, {"x1  y@@@@"}},
       {"first line that has a run; others untouched",
-       {"title", "a@@ b@@", "c@@"}, "X", 0, {"title", "aX  b@@", "c@@"}},
+       {"title", "a@@ b@@", "c@@"},
+       "X",
+       0,
+       {"title", "aX  b@@", "c@@"}},
   };
   for (const FillCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,8 +219,8 @@ TEST(TemplateFieldValues, ListChoicesPrintTheirNamePart) {
 
 TEST(BuildPage1, TooFewRunsDropTheRest) {
   ActContent act = TaggedAct();
-  const Lines page = BuildPage1({"No @@@@@@ date @@@@@@@@@@", "well @@@@ end", "footer"}, act,
-                                Lists{});
+  const Lines page =
+      BuildPage1({"No @@@@@@ date @@@@@@@@@@", "well @@@@ end", "footer"}, act, Lists{});
   EXPECT_EQ(page, (Lines{"No A-17   date 05.03.2024", "well 1234 end", "footer"}));
 }
 
@@ -230,8 +232,8 @@ TEST(BuildPage1, SurplusRunsStayAndLowerRowsNeverReachThePage) {
   const Lines page = BuildPage1(tmpl, act, Lists{});
   ASSERT_EQ(page.size(), 155u);
   EXPECT_EQ(page[0], "<A-17        >");
-  EXPECT_EQ(page[44], "<T3c0r1      >");  // field 45, left
-  EXPECT_EQ(page[45], "<   T3c1r1   >");  // field 46, centre
+  EXPECT_EQ(page[44], "<T3c0r1      >");   // field 45, left
+  EXPECT_EQ(page[45], "<   T3c1r1   >");   // field 46, centre
   EXPECT_EQ(page[151], "<  T5c2r11   >");  // field 152, centre, odd blank right
   for (int i = 152; i < 155; ++i) EXPECT_EQ(page[i], "<@@@@@@@@@@@@>");
 

@@ -14,8 +14,12 @@ namespace {
 using test::W;
 using Lines = std::vector<std::string>;
 
-std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string Rule(char c) { return std::string(74, c); }
+std::string B(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+std::string Rule(char c) {
+  return std::string(74, c);
+}
 
 // The fixed lines exactly as the printed form carries them.
 const char* const kCostLine =
@@ -30,8 +34,18 @@ const char* const kCaptions2 =
     "                           подпись                              подпись";
 
 Lines Tail() {
-  return {"", "", W(kCostLine), "", "", W(kSignatures1), W(kCaptions1), "", "", W(kSignatures2),
-          W(kCaptions2), ""};
+  return {"",
+          "",
+          W(kCostLine),
+          "",
+          "",
+          W(kSignatures1),
+          W(kCaptions1),
+          "",
+          "",
+          W(kSignatures2),
+          W(kCaptions2),
+          ""};
 }
 
 const std::string kGisTitle = B(23) + W("ГИС и вспомогательные работы") + B(23);
@@ -78,11 +92,13 @@ TEST(BuildPage2, PvrAndGisRowsWithNamesOnly) {
 
   Grid& gis = act.table(kGis);
   gis.SetRowCount(6);
-  SetRow(gis, 1, {"101", "1", "1", "1200", "1450", "250.00", W("Стандартный каротаж (КС, ПС)"), W("м")});
+  SetRow(gis, 1,
+         {"101", "1", "1", "1200", "1450", "250.00", W("Стандартный каротаж (КС, ПС)"), W("м")});
   SetRow(gis, 2, {"110", "", "", "", "", "2.50", W("Инклинометрия"), W("точка")});
   SetRow(gis, 3, {"? 77", "1", "1", "10", "20", "10", " ", ""});
-  SetRow(gis, 4, {"104", "2", "1", "800", "900", "3",
-                  W("Нейтрон-нейтронный каротаж по тепловым нейтронам"), W("м")});
+  SetRow(gis, 4,
+         {"104", "2", "1", "800", "900", "3", W("Нейтрон-нейтронный каротаж по тепловым нейтронам"),
+          W("м")});
   SetRow(gis, 5, {"102", "1", "2", "500", "510", "1,5", W("Гамма-каротаж (ГК)"), W("м")});
 
   Lines expected = {
@@ -141,9 +157,9 @@ TEST(BuildPage2, ChargesWithoutNamesGiveAnEmptyPvrBlock) {
   SetRow(pvr, 2, {"", "2", "  ", ""});
   ASSERT_GT(CountPvrRows(act), 0);
 
-  Lines expected = {kPvrTitle, Rule('='), kPvrCaption, Rule('-'), kPvrEmpty, kPvrEmpty,
-                    Rule('='), "",        kGisTitle,   Rule('='), kGisCaption, Rule('-'),
-                    kGisEmpty, kGisEmpty, Rule('=')};
+  Lines expected = {kPvrTitle,   Rule('='), kPvrCaption, Rule('-'), kPvrEmpty,
+                    kPvrEmpty,   Rule('='), "",          kGisTitle, Rule('='),
+                    kGisCaption, Rule('-'), kGisEmpty,   kGisEmpty, Rule('=')};
   for (const auto& line : Tail()) expected.push_back(line);
   ExpectSameLines(BuildPage2(act), expected);
 }
@@ -166,7 +182,7 @@ TEST(BuildPage2, TotalColumnPrintsACompactNumber) {
     std::string printed;  // the 7-wide cell and its "|"
   };
   const Case cases[] = {
-      {"2.50", "  2.5  |"},   {"3", "   3   |"},    {"1,5", "   0   |"},
+      {"2.50", "  2.5  |"}, {"3", "   3   |"},    {"1,5", "   0   |"},
       {"", "   0   |"},     {"abc", "   0   |"},  {" 12.30 ", " 12.3  |"},
       {"0.75", " 0.75  |"}, {"-0.5", " -0.5  |"}, {"1234.567", "1234.57|"},
   };

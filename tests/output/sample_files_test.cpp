@@ -211,8 +211,8 @@ TEST(SampleLists, EditableListsAreUpperCaseEntries) {
     const char* file;
     bool all_numbered;
   };
-  for (const Case c : {Case{"LZak.txt", false}, Case{"LMesto.txt", false},
-                       Case{"LTask.txt", true}, Case{"LSP.txt", true}}) {
+  for (const Case c : {Case{"LZak.txt", false}, Case{"LMesto.txt", false}, Case{"LTask.txt", true},
+                       Case{"LSP.txt", true}}) {
     SCOPED_TRACE(c.file);
     const Lines lines = LoadSample(c.file);
     EXPECT_GE(lines.size(), 4u);

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "format/act_folder.h"
-#include "session/save.h"
 #include "robustness_fixture.h"
+#include "session/save.h"
 #include "util/files.h"
 
 namespace kw::test {

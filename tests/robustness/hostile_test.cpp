@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "format/act_folder.h"
-#include "session/save.h"
 #include "format/settings_file.h"
 #include "output/form.h"
 #include "robustness_fixture.h"
+#include "session/save.h"
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/strings.h"
@@ -205,7 +205,8 @@ TEST_F(HostileTest, FilesOverTheLimitAreRefusedAndNeverWrittenBack) {
   for (const bool compact : {false, true}) {
     dialogs.shown.clear();
     EXPECT_FALSE(session.Save(compact));
-    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"error: " + refused + folder + "SG6_1.txt"}));
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<std::string>{"error: " + refused + folder + "SG6_1.txt"}));
   }
   dialogs.shown.clear();
   session.Compose();
@@ -238,7 +239,8 @@ TEST_F(HostileTest, FilesOverTheLimitAreRefusedAndNeverWrittenBack) {
   fs::resize_file(session.TemplateFile(), over);
   dialogs.shown.clear();
   session.Compose();
-  EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"error: " + refused + session.TemplateFile()}));
+  EXPECT_EQ(dialogs.shown,
+            (std::vector<std::string>{"error: " + refused + session.TemplateFile()}));
   EXPECT_EQ(FolderFiles(ok), ok_before);
 }
 
@@ -246,7 +248,8 @@ TEST_F(HostileTest, FilesOverTheLimitAreRefusedAndNeverWrittenBack) {
 // table file of more lines than kMaxTableRows is refused like a file over
 // 64 MB, and the act-order is never saved over it.
 TEST_F(HostileTest, TableFilesOfMoreRowsThanTheLimitAreRefused) {
-  const std::string refused = W("В таблице больше 200000 строк, программа её не читает и не пишет: ");
+  const std::string refused =
+      W("В таблице больше 200000 строк, программа её не читает и не пишет: ");
   std::string lines;
   for (int i = 0; i < kMaxTableRows; ++i) lines += "1\r\n";
   const std::string folder = MarkedFolder("ROWS");

@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "format/act_folder.h"
-#include "session/save.h"
 #include "robustness_fixture.h"
+#include "session/save.h"
 #include "support/unprivileged.h"
 #include "util/files.h"
 

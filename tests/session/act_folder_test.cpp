@@ -1,13 +1,13 @@
 #include "format/act_folder.h"
-#include "session/save.h"
 
 #include <gtest/gtest.h>
 
-#include "support/session_fixture.h"
-#include "util/files.h"
-
 #include <filesystem>
 #include <map>
+
+#include "session/save.h"
+#include "support/session_fixture.h"
+#include "util/files.h"
 
 namespace kw::test {
 namespace {
@@ -39,17 +39,18 @@ TEST_F(ActFolderTest, FirstSaveAppendsTheRemainingKeysAndTheCompanionSection) {
   session.act.num_skv = "  1234  ";
   now.minute = 21;
   ASSERT_TRUE(session.Save(false));
-  EXPECT_EQ(File(folder, "ThisAct.ini"),
-            W("[COMMON]\r\nItsAct=1\r\nNumAct=7\r\nDateAct=17.12.2026\r\n"
-              "DateCreate=17.12.2026 10:20:30\r\nNumParty=0\r\nNameParty=\r\n"
-              "DateUpdate=17.12.2026 10:21:30\r\nNumSkv=1234\r\nProstoi=\r\nBrak=\r\nOstInSkv=\r\n"
-              "CodeZak=0\r\nNameZak=12=НГДУ СЕВЕР\r\nCodeTask=2\r\nNameTask=7=Контроль цементажа\r\n"
-              "CodeMesto=-1\r\nNameMesto=\r\nCodeSP=-1\r\nNameSP=\r\n"
-              "[KELVOR]\r\nItsAct=1\r\nNumAct=7\r\nDateAct=17.12.2026\r\n"
-              "DateUpdate=17.12.2026 10:21:30\r\nNumParty=0\r\nNameParty=\r\nNumSkv=1234\r\n"
-              "Prostoi=\r\nBrak=\r\nOstInSkv=\r\nCodeZak=0\r\nNameZak=12=НГДУ СЕВЕР\r\n"
-              "CodeTask=7\r\nNameTask=7=Контроль цементажа\r\nCodeMesto=-1\r\nNameMesto=\r\n"
-              "CodeSP=-1\r\nNameSP=\r\n"));
+  EXPECT_EQ(
+      File(folder, "ThisAct.ini"),
+      W("[COMMON]\r\nItsAct=1\r\nNumAct=7\r\nDateAct=17.12.2026\r\n"
+        "DateCreate=17.12.2026 10:20:30\r\nNumParty=0\r\nNameParty=\r\n"
+        "DateUpdate=17.12.2026 10:21:30\r\nNumSkv=1234\r\nProstoi=\r\nBrak=\r\nOstInSkv=\r\n"
+        "CodeZak=0\r\nNameZak=12=НГДУ СЕВЕР\r\nCodeTask=2\r\nNameTask=7=Контроль цементажа\r\n"
+        "CodeMesto=-1\r\nNameMesto=\r\nCodeSP=-1\r\nNameSP=\r\n"
+        "[KELVOR]\r\nItsAct=1\r\nNumAct=7\r\nDateAct=17.12.2026\r\n"
+        "DateUpdate=17.12.2026 10:21:30\r\nNumParty=0\r\nNameParty=\r\nNumSkv=1234\r\n"
+        "Prostoi=\r\nBrak=\r\nOstInSkv=\r\nCodeZak=0\r\nNameZak=12=НГДУ СЕВЕР\r\n"
+        "CodeTask=7\r\nNameTask=7=Контроль цементажа\r\nCodeMesto=-1\r\nNameMesto=\r\n"
+        "CodeSP=-1\r\nNameSP=\r\n"));
 }
 
 TEST_F(ActFolderTest, TableAndPageFilesHoldEveryRowWithCrLf) {
@@ -58,8 +59,9 @@ TEST_F(ActFolderTest, TableAndPageFilesHoldEveryRowWithCrLf) {
   session.act.page1 = {"A", "", "B"};
   session.act.page2 = {"C"};
   ASSERT_TRUE(session.Save(false));
-  EXPECT_EQ(File(folder, "SG4_0.txt"),
-            W("Марка и зав.N подъемника\r\nМарка и зав.N лаборатории\r\nМарка и зав.N станции\r\n"));
+  EXPECT_EQ(
+      File(folder, "SG4_0.txt"),
+      W("Марка и зав.N подъемника\r\nМарка и зав.N лаборатории\r\nМарка и зав.N станции\r\n"));
   EXPECT_EQ(File(folder, "SG4_1.txt"), W("ПК-2 N 17\r\n\r\n\r\n"));
   EXPECT_EQ(File(folder, "SG6_0.txt"), W("Код\r\n\r\n\r\n\r\n\r\n"));
   EXPECT_EQ(File(folder, "Act-1.txt"), "A\r\n\r\nB\r\n");
@@ -218,9 +220,8 @@ TEST_F(ActFolderTest, FailedWriteIsReportedAndChangesNoFile) {
   session.act.table(kStages).SetCell(1, 1, "08:00");
   session.act.table(kCrew).SetCell(2, 1, W("Сидоров"));
   session.act.page1 = {"new"};
-  SetWriteFaultForTesting([](std::string_view path) {
-    return path.find("SG3_") != std::string_view::npos;
-  });
+  SetWriteFaultForTesting(
+      [](std::string_view path) { return path.find("SG3_") != std::string_view::npos; });
   EXPECT_FALSE(session.Save(false));
   SetWriteFaultForTesting({});
   ASSERT_EQ(dialogs.shown.size(), 1u);

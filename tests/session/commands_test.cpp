@@ -61,7 +61,8 @@ TEST_F(CommandsTest, PositionEditTrimsSavesAndCancelChangesNothing) {
   session.act.crew_row = 9;
   dialogs.inputs.push_back(std::nullopt);
   session.EditPosition();
-  EXPECT_EQ(dialogs.shown, std::vector<std::string>{W("input: Изменить должность|Отредактируйте|")});
+  EXPECT_EQ(dialogs.shown,
+            std::vector<std::string>{W("input: Изменить должность|Отредактируйте|")});
   EXPECT_FALSE(FileExists(act + "SG3_0.txt"));  // nothing saved
 
   dialogs.inputs.push_back(W("  Инженер  "));

@@ -48,7 +48,8 @@ TEST_F(RegisterTest, BackslashNestsTheFolder) {
 }
 
 TEST_F(RegisterTest, NumbersEscapingTheActsFolderAreRefused) {
-  for (const char* bad : {"..", "..\\..\\etc", "a\\..\\..\\x", "C:\\Windows", "\\\\server", "a\\\\b"}) {
+  for (const char* bad :
+       {"..", "..\\..\\etc", "a\\..\\..\\x", "C:\\Windows", "\\\\server", "a\\\\b"}) {
     dialogs.shown.clear();
     EXPECT_EQ(NewAct(bad), "") << bad;
     ASSERT_EQ(dialogs.Messages().size(), 1u) << bad;
@@ -106,9 +107,8 @@ TEST_F(RegisterTest, FailedNewOrCopyLeavesNothingAndTheOpenActAsItWas) {
     const ActContent shown = session.act;
     const std::string ini = File(open, "ThisAct.ini");
     dialogs.shown.clear();
-    SetWriteFaultForTesting([](std::string_view path) {
-      return path.find("ThisAct.ini") != std::string_view::npos;
-    });
+    SetWriteFaultForTesting(
+        [](std::string_view path) { return path.find("ThisAct.ini") != std::string_view::npos; });
     dialogs.inputs.push_back(std::string("NEW"));
     const std::string made = c.copy ? session.CopyAct() : session.NewAct();
     SetWriteFaultForTesting({});
@@ -117,7 +117,8 @@ TEST_F(RegisterTest, FailedNewOrCopyLeavesNothingAndTheOpenActAsItWas) {
     EXPECT_EQ(dialogs.shown[1].rfind("error: ", 0), 0u) << dialogs.shown[1];
     EXPECT_NE(dialogs.shown[1].find(dir.path("Acts/NEW/ThisAct.ini")), std::string::npos);
     EXPECT_EQ(ListSubfolders(session.ActsFolder()), std::vector<std::string>{"OPEN"});
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() + "Acts"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() + "Acts"), fs::directory_iterator()),
+              1);
     EXPECT_EQ(session.current_folder(), open);
     EXPECT_EQ(session.act, shown);
     // The next save writes the open act-order, not an empty one.
@@ -281,7 +282,8 @@ TEST_F(ExportTest, CopiesEveryFileUnderTheNewNumber) {
   dialogs.inputs = {" " + std::string(1, static_cast<char>(letter - 'A' + 'a')) + ": ",
                     std::string("X 2")};
   session.ExportAct();
-  EXPECT_EQ(dialogs.shown[0], W("input: Экспорт Акт-Наряда|Введите Имя(букву) диска, куда копировать|A"));
+  EXPECT_EQ(dialogs.shown[0],
+            W("input: Экспорт Акт-Наряда|Введите Имя(букву) диска, куда копировать|A"));
   EXPECT_EQ(dialogs.shown[1], W("input: Экспорт Акта N X-1|Введите НОВЫЙ номер|X-1"));
   EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{W("Готово !")});
   const std::string target = root + Sep("Kelvor_W/Acts/X_2/");

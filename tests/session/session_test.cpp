@@ -204,13 +204,21 @@ TEST_F(OutputCommandsTest, DirectPrintingAsksAndTellsAsTheRelayPrintDoes) {
   };
   const Case cases[] = {
       {"cancelled at once", {false}, true, 0, {prepare}, 0},
-      {"no printer", {true}, false, 0,
-       {prepare, "error: " + W("Принтер не найден: в системе нет принтера по умолчанию.")}, 0},
+      {"no printer",
+       {true},
+       false,
+       0,
+       {prepare, "error: " + W("Принтер не найден: в системе нет принтера по умолчанию.")},
+       0},
       {"page 1 fails", {true}, true, 1, {prepare, "error: paper jam"}, 1},
       {"cancelled after page 1", {true, false}, true, 0, {prepare, page1_gone}, 1},
       {"both pages", {true, true}, true, 0, {prepare, page1_gone, all_gone}, 2},
-      {"page 2 fails: no success message", {true, true}, true, 2,
-       {prepare, page1_gone, "error: paper jam"}, 2},
+      {"page 2 fails: no success message",
+       {true, true},
+       true,
+       2,
+       {prepare, page1_gone, "error: paper jam"},
+       2},
   };
   session.act.page1 = {"A", ""};
   session.act.page2 = {W("Б")};

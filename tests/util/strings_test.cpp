@@ -15,7 +15,9 @@ namespace {
 
 using test::W;
 
-std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
+std::string Byte(int b) {
+  return std::string(1, static_cast<char>(b));
+}
 
 // ---------------------------------------------------------------- trimming
 
@@ -27,10 +29,10 @@ TEST(StringsTrimTest, Blanks) {
       {"", "", "", ""},
       {"   ", "", "", ""},
       {"  a b  ", "a b", "  a b", "a b  "},
-      {"\tx ", "\tx", "\tx", "\tx "},          // a tab is not a blank
+      {"\tx ", "\tx", "\tx", "\tx "},  // a tab is not a blank
       {" x\t", "x\t", " x\t", "x\t"},
       {"\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0"},  // nor is the non-breaking space
-      {" \r\n", "\r\n", " \r\n", "\r\n"},     // nor a line break
+      {" \r\n", "\r\n", " \r\n", "\r\n"},                    // nor a line break
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -150,8 +152,8 @@ TEST(StringsCodePageTest, LettersMapByThePublishedTable) {
   struct Case {
     int win, dos;
   };
-  const Case cases[] = {{192, 128}, {207, 143}, {223, 159}, {224, 160}, {239, 175},
-                        {240, 224}, {255, 239}};
+  const Case cases[] = {{192, 128}, {207, 143}, {223, 159}, {224, 160},
+                        {239, 175}, {240, 224}, {255, 239}};
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<unsigned char>(WinToDosChar(static_cast<char>(c.win))), c.dos);
     EXPECT_EQ(static_cast<unsigned char>(DosToWinChar(static_cast<char>(c.dos))), c.win);
@@ -226,12 +228,27 @@ TEST(StringsNumberTest, TextToRealAccepted) {
     double value;
   };
   const Case cases[] = {
-      {"0", 0},         {"2.5", 2.5},       {"-2.5", -2.5},    {"+2.5", 2.5},
-      {" 12 ", 12},     {"007", 7},         {".5", 0.5},       {"5.", 5},
-      {"-.5", -0.5},    {"+5.", 5},         {"1e3", 1000},     {"1E3", 1000},
-      {"1e+3", 1000},   {"1.5e-2", 0.015},  {"2.e1", 20},      {".5e1", 5},
-      {"-0", 0},        {"0.1", 0.1},       {"123456789012", 123456789012.0},
-      {"1e-400", 0},    {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"0", 0},
+      {"2.5", 2.5},
+      {"-2.5", -2.5},
+      {"+2.5", 2.5},
+      {" 12 ", 12},
+      {"007", 7},
+      {".5", 0.5},
+      {"5.", 5},
+      {"-.5", -0.5},
+      {"+5.", 5},
+      {"1e3", 1000},
+      {"1E3", 1000},
+      {"1e+3", 1000},
+      {"1.5e-2", 0.015},
+      {"2.e1", 20},
+      {".5e1", 5},
+      {"-0", 0},
+      {"0.1", 0.1},
+      {"123456789012", 123456789012.0},
+      {"1e-400", 0},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
       {"0.000000000000000000000000000001e-300", 0},
   };
   for (const Case& c : cases) {
@@ -243,10 +260,41 @@ TEST(StringsNumberTest, TextToRealAccepted) {
 
 TEST(StringsNumberTest, TextToRealRejected) {
   const char* cases[] = {
-      "",    "   ",  "1,5",  "12a",  "a12",  "-",     "+",    ".",     "-.",   "e5",
-      "1e",  "1e+",  "1e-",  "1e5.", "1.2.3", "--1",  "+-1",  "1 2",   "\t1",  "1\t",
-      "0x10", "$10", "inf", "-inf", "INF",  "nan",   "NaN",  "infinity", "1e400", "-1e400",
-      "1d5", "1_000", "\xA0" "1", "١",
+      "",
+      "   ",
+      "1,5",
+      "12a",
+      "a12",
+      "-",
+      "+",
+      ".",
+      "-.",
+      "e5",
+      "1e",
+      "1e+",
+      "1e-",
+      "1e5.",
+      "1.2.3",
+      "--1",
+      "+-1",
+      "1 2",
+      "\t1",
+      "1\t",
+      "0x10",
+      "$10",
+      "inf",
+      "-inf",
+      "INF",
+      "nan",
+      "NaN",
+      "infinity",
+      "1e400",
+      "-1e400",
+      "1d5",
+      "1_000",
+      "\xA0"
+      "1",
+      "١",
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
@@ -287,11 +335,33 @@ TEST(StringsNumberTest, TextToIntAccepted) {
 
 TEST(StringsNumberTest, TextToIntRejected) {
   const char* cases[] = {
-      "",          "  ",          "12a",         "a12",        "1.0",       "1e3",
-      "1,0",       "-",           "+",           "$",          "0x",        "-$",
-      "$-1",       "0x-1",        "$g",          "0xg",        "x10",       "--1",
-      "1 2",       "\t1",         "2147483648",  "-2147483649", "$80000000", "$FFFFFFFF",
-      "99999999999999999999",     "0x100000000", "٣",
+      "",
+      "  ",
+      "12a",
+      "a12",
+      "1.0",
+      "1e3",
+      "1,0",
+      "-",
+      "+",
+      "$",
+      "0x",
+      "-$",
+      "$-1",
+      "0x-1",
+      "$g",
+      "0xg",
+      "x10",
+      "--1",
+      "1 2",
+      "\t1",
+      "2147483648",
+      "-2147483649",
+      "$80000000",
+      "$FFFFFFFF",
+      "99999999999999999999",
+      "0x100000000",
+      "٣",
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
@@ -320,22 +390,22 @@ TEST(StringsFormatTest, RealToText) {
       {3, 1.0 / 3, "0.333"},
       {3, 2.0 / 3, "0.667"},
       {0, 2.4, "2"},
-      {0, 2.5, "3"},          // exact ties round away from zero
+      {0, 2.5, "3"},  // exact ties round away from zero
       {0, -2.5, "-3"},
       {2, 0.125, "0.13"},
       {2, -0.125, "-0.13"},
       {3, 0.0625, "0.063"},
-      {2, 2.675, "2.67"},     // the double is 2.67499999...
-      {2, 1.005, "1.00"},     // the double is 1.00499999...
-      {2, 9.995, "9.99"},     // the double is 9.99499999...
-      {2, 9.996, "10.00"},    // carry into a new digit
+      {2, 2.675, "2.67"},   // the double is 2.67499999...
+      {2, 1.005, "1.00"},   // the double is 1.00499999...
+      {2, 9.995, "9.99"},   // the double is 9.99499999...
+      {2, 9.996, "10.00"},  // carry into a new digit
       {2, 99.999, "100.00"},
       {1, -0.96, "-1.0"},
-      {2, -0.001, "0.00"},    // no "-0.00"
+      {2, -0.001, "0.00"},  // no "-0.00"
       {2, -0.0, "0.00"},
       {3, -0.0004, "0.000"},
-      {2, -0.005, "-0.01"},   // the double is just above 0.005 in magnitude
-      {-1, 2.5, "3"},         // negative decimals count as 0
+      {2, -0.005, "-0.01"},  // the double is just above 0.005 in magnitude
+      {-1, 2.5, "3"},        // negative decimals count as 0
       {2, 1e15, "1000000000000000.00"},
       {2, 123456.789, "123456.79"},
       {5, 1e-5, "0.00001"},
@@ -362,7 +432,7 @@ TEST(StringsFormatTest, NumbersIgnoreACommaLocale) {
   // Qt may switch LC_NUMERIC to the user's locale; "." must stay the separator.
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
   const char* names[] = {"ru_RU.UTF-8", "ru_RU.utf8", "ru_RU.CP1251", "ru_RU",
-                         "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"};
+                         "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8",  "fr_FR.utf8"};
   const char* chosen = nullptr;
   for (const char* name : names) {
     if (std::setlocale(LC_NUMERIC, name) != nullptr &&
@@ -453,7 +523,7 @@ TEST(StringsBuildTest, PadWithChar) {
       {"abc", '*', 3, true, "abc"},
       {"abcd", '*', 3, false, "abcd"},  // never cut
       {"", '-', 2, true, "--"},
-      {"x", '-', 256, true, "x"},       // above 255: unchanged
+      {"x", '-', 256, true, "x"},  // above 255: unchanged
       {"x", '-', 255, true, "x" + std::string(254, '-')},
       {"x", '-', -4, true, "x"},
   };
@@ -477,8 +547,8 @@ TEST(StringsBuildTest, PadAlign) {
       {"ab", 6, 1, "  ab  "},
       {"abc", 4, 1, "abc "},
       {"ab", 5, 2, "   ab"},
-      {"ab", 5, 7, "   ab"},  // 2 or more: right
-      {"ab", 5, -1, "ab   "}, // below 0: left (not used by the program)
+      {"ab", 5, 7, "   ab"},   // 2 or more: right
+      {"ab", 5, -1, "ab   "},  // below 0: left (not used by the program)
       {"", 3, 1, "   "},
       {"", 0, 1, ""},
       {"abcdef", 4, 0, "abcdef"},
@@ -576,20 +646,20 @@ TEST(StringsFieldTest, MoreCases) {
       {"=|", "12=Name|x", 4, false, ""},
       {"=|", " 12 = Long name | m ", 2, true, "Long name"},
       {"=|", " 12 = Long name | m ", 3, true, "m"},
-      {"=|", "12=|m", 2, true, "m"},       // nothing between "=" and "|": the unit moves up
-      {"=", "", 0, false, ""},             // empty text: not found, even for field 0
+      {"=|", "12=|m", 2, true, "m"},  // nothing between "=" and "|": the unit moves up
+      {"=", "", 0, false, ""},        // empty text: not found, even for field 0
       {"=", "   ", 0, false, ""},
       {"=", "   ", 1, false, ""},
-      {"=", "===", 0, true, ""},           // field 0 of a text that trims to nothing
-      {"=", " = a = ", 0, true, "a"},      // blanks, delimiters, blanks trimmed
+      {"=", "===", 0, true, ""},       // field 0 of a text that trims to nothing
+      {"=", " = a = ", 0, true, "a"},  // blanks, delimiters, blanks trimmed
       {"=", "=a=", 0, true, "a"},
       {"=", "a=b", 0, true, "a=b"},
       {"=", "5=Name", 1, true, "5"},
       {"=", "5", 1, true, "5"},
-      {"=", "a=b", -1, false, ""},         // outside 0..255
+      {"=", "a=b", -1, false, ""},  // outside 0..255
       {"=", "a=b", 256, false, ""},
-      {" ", "a  b", 2, true, "b"},         // blank as a delimiter
-      {"=", "a= =b", 2, true, ""},         // a run of blanks counts and trims to empty
+      {" ", "a  b", 2, true, "b"},  // blank as a delimiter
+      {"=", "a= =b", 2, true, ""},  // a run of blanks counts and trims to empty
       {"=", "a= =b", 3, true, "b"},
   };
   for (const Case& c : cases) {
@@ -620,16 +690,10 @@ TEST(StringsFieldTest, CharRunLength) {
     int run;
   };
   const Case cases[] = {
-      {"***x", 1, '*', 3},
-      {"x**", 1, '*', 0},
-      {"x**", 2, '*', 2},
-      {"x**", 3, '*', 1},
-      {"x**", 4, '*', 0},  // one past the end
-      {"x**", 9, '*', 0},
-      {"", 1, '*', 0},
-      {"@@@@", 1, '@', 4},
-      {"@@ @@", 1, '@', 2},
-      {"**", 0, '*', 0},   // below 1 (not used by the program): 0
+      {"***x", 1, '*', 3},  {"x**", 1, '*', 0}, {"x**", 2, '*', 2},
+      {"x**", 3, '*', 1},   {"x**", 4, '*', 0},  // one past the end
+      {"x**", 9, '*', 0},   {"", 1, '*', 0},    {"@@@@", 1, '@', 4},
+      {"@@ @@", 1, '@', 2}, {"**", 0, '*', 0},  // below 1 (not used by the program): 0
       {"**", -3, '*', 0},
   };
   for (const Case& c : cases) {
