@@ -13,6 +13,8 @@
 #include "app/reports_page.h"
 #include "form_fixture.h"
 #include "support/register_data.h"
+#include "util/platform.h"
+#include "util/strings.h"
 
 namespace kw::test {
 namespace {
@@ -93,7 +95,9 @@ TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
   ASSERT_EQ(hits.size(), 1);
   DoubleClick(table->viewport(), table->visualRect(hits.front()).center());
   EXPECT_EQ(form->TN2->currentIndex(), 0);
-  EXPECT_EQ(form->session().OpenFolder(), dir.path("Acts/A1/"));
+  // The open folder is normalised as every chosen folder is: upper-cased on Windows.
+  const std::string a1 = dir.path("Acts/A1/");
+  EXPECT_EQ(form->session().OpenFolder(), kPosix ? a1 : UpperCopy(a1));
   EXPECT_EQ(Find<QLineEdit>("EditNumAct")->text(), Q("A-1"));
 }
 
