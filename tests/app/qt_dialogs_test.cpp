@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -303,11 +304,16 @@ TEST(AboutBox, TextIsCentred) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
   const QTextBlock first = about.Memo->document()->firstBlock();
   ASSERT_TRUE(first.isValid());
-  const QTextLine line = first.layout()->lineAt(0);
-  ASSERT_TRUE(line.isValid());
-  const qreal room = line.width() - line.naturalTextWidth();
-  ASSERT_GT(room, 10);
-  EXPECT_NEAR(line.cursorToX(line.textStart()), line.x() + room / 2, 1);
+  // Every line of the first paragraph starts half its spare room in. Which
+  // line has room depends on the font's widths: under Wine the first is full.
+  qreal most_room = 0;
+  for (int i = 0; i < first.layout()->lineCount(); ++i) {
+    const QTextLine line = first.layout()->lineAt(i);
+    const qreal room = line.width() - line.naturalTextWidth();
+    most_room = std::max(most_room, room);
+    EXPECT_NEAR(line.cursorToX(line.textStart()), line.x() + room / 2, 1) << "line " << i;
+  }
+  EXPECT_GT(most_room, 10);
 }
 
 // The font dialog opens on the printing font as the system found it; OK
