@@ -189,7 +189,14 @@ TEST(QtDialogs, StandardDialogsReadInRussian) {
   dialogs.ChooseFolder(dir.path());
   EXPECT_TRUE(buttons.contains(Q("Выбрать"))) << buttons.join(u'|').toStdString();
   EXPECT_TRUE(buttons.contains(Q("Отмена"))) << buttons.join(u'|').toStdString();
+}
 
+TEST(QtDialogs, TheFontDialogReadsInRussian) {
+#ifdef Q_OS_WIN
+  GTEST_SKIP() << "Qt's font dialog: on Windows the system's own is shown (FontDialogTest)";
+#endif
+  QStringList buttons;
+  QStringList labels;
   WhenModal([&](QWidget* w) {
     buttons = ButtonTexts(w);
     labels.clear();
