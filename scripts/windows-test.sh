@@ -76,12 +76,7 @@ if kw_qt_ready; then
   "$wineserver" -k >/dev/null 2>&1 || true  # the driver is chosen when Wine starts
   mkdir -p "$tests_dir/translations"
   cp /usr/share/qt6/translations/qtbase_ru.qm "$tests_dir/translations/"
-  # Tests that came with the Linux look and packaging and do not yet hold
-  # under Wine (a Russian dialog that never closes there, settings and
-  # about-box checks that fail): named here, never passed in silence.
-  not_yet="Program.QtKeepsItsSettingsInTheProgramFolder:QtDialogs.StandardDialogsReadInRussian:AboutBox.*"
-  echo "SKIPPED under Wine, not yet made to hold on Windows: $not_yet"
-  run_suite app_tests "$tests_dir/app_tests.exe" --gtest_filter="-$not_yet"
+  run_suite app_tests "$tests_dir/app_tests.exe"
   "$root/scripts/windows-smoke.sh" || failed+=(windows-smoke)
 else
   echo "SKIPPED: the window's Windows tests (app_tests.exe under Wine, smoke run of Kelvor_W.exe)" \
