@@ -288,6 +288,18 @@ int ProcessId() {
   return static_cast<int>(GetCurrentProcessId());
 }
 
+// In pieces: one WriteFile call takes at most a DWORD of bytes.
+int WriteAll(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+    DWORD done = 0;
+    if (!WriteFile(h, bytes.data(), chunk, &done, nullptr) || done == 0)
+      return static_cast<int>(GetLastError());
+    bytes.remove_prefix(done);
+  }
+  return 0;
+}
+
 int ReplaceableFile(const std::string& path, int* mode) {
   *mode = -1;
   DWORD a = Attributes(path);
@@ -307,15 +319,7 @@ int WriteSyncedFile(const std::string& path, std::string_view bytes, std::string
     const DWORD e = GetLastError();
     return static_cast<int>(e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : e);
   }
-  int err = 0;
-  std::string_view rest = bytes;
-  while (err == 0 && !rest.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 20));
-    DWORD done = 0;
-    if (!WriteFile(h, rest.data(), chunk, &done, nullptr) || done == 0)
-      err = static_cast<int>(GetLastError());
-    rest.remove_prefix(done);
-  }
+  int err = WriteAll(h, bytes);
   if (err == 0 && WriteFaultFor(fault_target)) err = kErrNoSpace;
   if (err == 0 && !FlushFileBuffers(h)) err = static_cast<int>(GetLastError());
   if (!CloseHandle(h) && err == 0) err = static_cast<int>(GetLastError());
@@ -597,15 +601,7 @@ void WriteFileAtomic(std::string_view path, std::string_view bytes) {
       throw IoError(WriteErrorText(path, static_cast<int>(GetLastError())));
   }
   if (h == INVALID_HANDLE_VALUE) throw IoError(WriteErrorText(path, ERROR_FILE_EXISTS));
-  int err = 0;
-  std::string_view rest = bytes;
-  while (err == 0 && !rest.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1u << 20));
-    DWORD done = 0;
-    if (!WriteFile(h, rest.data(), chunk, &done, nullptr) || done == 0)
-      err = static_cast<int>(GetLastError());
-    rest.remove_prefix(done);
-  }
+  int err = WriteAll(h, bytes);
   if (err == 0 && WriteFaultFor(path)) err = kErrNoSpace;
   if (!CloseHandle(h) && err == 0) err = static_cast<int>(GetLastError());
   if (err == 0 && !SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL))
