@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,18 +197,20 @@ struct ChildResult {
   double steps[4] = {0, 0, 0, 0};  // window start-ups: application, built, shown, ready
 };
 
-// One start-up in a fresh process, which reports its own time and
-// high-water mark: rusage seen from here would also count the pages the
-// child had as a copy of this large process before its exec.
-ChildResult RunChild(const char* self, const char* mode, const std::string& folder) {
+// Starts this program again with the arguments and gives what it printed, or nothing when it
+// failed. A fresh process reports its own time and high-water mark: rusage seen from here would
+// also count the pages the child had as a copy of this large process before its exec.
+std::optional<std::string> ChildOutput(const char* self, std::vector<const char*> args) {
+  args.insert(args.begin(), self);
+  args.push_back(nullptr);
   int fds[2];
-  if (::pipe(fds) != 0) return {};
+  if (::pipe(fds) != 0) return std::nullopt;
   pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(fds[1], STDOUT_FILENO);
     ::close(fds[0]);
     ::close(fds[1]);
-    ::execl(self, self, "--startup-child", mode, folder.c_str(), static_cast<char*>(nullptr));
+    ::execv(self, const_cast<char* const*>(args.data()));
     ::_exit(127);
   }
   ::close(fds[1]);
@@ -219,9 +222,16 @@ ChildResult RunChild(const char* self, const char* mode, const std::string& fold
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0)
-    return {};
+    return std::nullopt;
+  return out;
+}
+
+// One start-up in a fresh process.
+ChildResult RunChild(const char* self, const char* mode, const std::string& folder) {
+  std::optional<std::string> out = ChildOutput(self, {"--startup-child", mode, folder.c_str()});
+  if (!out) return {};
   ChildResult r;
-  if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf", &r.ns, &r.kib, &r.steps[0], &r.steps[1],
+  if (std::sscanf(out->c_str(), "%lf %lf %lf %lf %lf %lf", &r.ns, &r.kib, &r.steps[0], &r.steps[1],
                   &r.steps[2], &r.steps[3]) < 2)
     return {};
   return r;
@@ -230,29 +240,11 @@ ChildResult RunChild(const char* self, const char* mode, const std::string& fold
 // One operation on the 10 MB act-order in a fresh process.
 ChildResult RunBigChild(const char* self, const char* mode, const BigActs& big,
                         const std::string& program_folder) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    ::execl(self, self, "--big-child", mode, program_folder.c_str(), big.memory_folder.c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buf[256];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-    out.append(buf, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    return {};
+  std::optional<std::string> out =
+      ChildOutput(self, {"--big-child", mode, program_folder.c_str(), big.memory_folder.c_str()});
+  if (!out) return {};
   ChildResult r;
-  if (std::sscanf(out.c_str(), "%lf %lf", &r.ns, &r.kib) < 2) return {};
+  if (std::sscanf(out->c_str(), "%lf %lf", &r.ns, &r.kib) < 2) return {};
   return r;
 }
 
