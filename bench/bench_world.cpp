@@ -138,23 +138,10 @@ FileSet ReadFolderFiles(const std::string& folder) {
   return files;
 }
 
-void PlainAtomicWrite(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error("open " + temp);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) throw std::runtime_error("write " + temp);
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error("rename " + temp);
-}
+namespace {
 
-void PlainDurableWrite(const std::string& path, const std::string& bytes) {
+// The reference writes: a temporary file beside the target, flushed when durable, renamed over it.
+void PlainWrite(const std::string& path, const std::string& bytes, bool durable) {
   const std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw std::runtime_error("open " + temp);
@@ -166,14 +153,25 @@ void PlainDurableWrite(const std::string& path, const std::string& bytes) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) throw std::runtime_error("fsync " + temp);
+  if (durable && ::fsync(fd) != 0) throw std::runtime_error("fsync " + temp);
   ::close(fd);
   if (::rename(temp.c_str(), path.c_str()) != 0) throw std::runtime_error("rename " + temp);
+  if (!durable) return;
   const std::string folder = path.substr(0, path.rfind('/') + 1);
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) throw std::runtime_error("open " + folder);
   ::fsync(dfd);
   ::close(dfd);
+}
+
+}  // namespace
+
+void PlainAtomicWrite(const std::string& path, const std::string& bytes) {
+  PlainWrite(path, bytes, false);
+}
+
+void PlainDurableWrite(const std::string& path, const std::string& bytes) {
+  PlainWrite(path, bytes, true);
 }
 
 std::string PlainRead(const std::string& path) {

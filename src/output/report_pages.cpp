@@ -1,6 +1,7 @@
 #include "output/report_pages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "util/cp1251_table.h"
 #include "util/strings.h"
@@ -104,34 +105,37 @@ ReportTable TimesheetTable(const Timesheet& ts) {
   return t;
 }
 
-ReportTable GisWorksTable(const WorksSummary& s) {
+namespace {
+
+// GIS works and charges differ only in their captions and in the member that holds the amount.
+template <typename Work>
+ReportTable WorksTable(std::vector<std::string> headers, const std::vector<Work>& works,
+                       double Work::*amount) {
   ReportTable t;
-  t.headers = {W("Код"_w), W("ГИС (Соп.Раб)"_w), W("Ед.Изм"_w), W("Строк"_w), W("Всего"_w)};
+  t.headers = std::move(headers);
   t.numeric = {false, false, false, true, true};
   int rows = 0;
-  double total = 0;
-  for (const GisWork& g : s.gis) {
-    t.rows.push_back({g.code, g.name, g.unit, std::to_string(g.rows), ReportNumber(g.total)});
-    rows += g.rows;
-    total += g.total;
+  double sum = 0;
+  for (const Work& w : works) {
+    t.rows.push_back({w.code, w.name, w.unit, std::to_string(w.rows), ReportNumber(w.*amount)});
+    rows += w.rows;
+    sum += w.*amount;
   }
-  t.total = {W("Итого"_w), "", "", std::to_string(rows), ReportNumber(total)};
+  t.total = {W("Итого"_w), "", "", std::to_string(rows), ReportNumber(sum)};
   return t;
 }
 
+}  // namespace
+
+ReportTable GisWorksTable(const WorksSummary& s) {
+  return WorksTable({W("Код"_w), W("ГИС (Соп.Раб)"_w), W("Ед.Изм"_w), W("Строк"_w), W("Всего"_w)},
+                    s.gis, &GisWork::total);
+}
+
 ReportTable PvrWorksTable(const WorksSummary& s) {
-  ReportTable t;
-  t.headers = {W("Код"_w), W("Наименование зарядов"_w), W("Ед.Изм"_w), W("Строк"_w), W("Кол-во"_w)};
-  t.numeric = {false, false, false, true, true};
-  int rows = 0;
-  double quantity = 0;
-  for (const PvrWork& p : s.pvr) {
-    t.rows.push_back({p.code, p.name, p.unit, std::to_string(p.rows), ReportNumber(p.quantity)});
-    rows += p.rows;
-    quantity += p.quantity;
-  }
-  t.total = {W("Итого"_w), "", "", std::to_string(rows), ReportNumber(quantity)};
-  return t;
+  return WorksTable(
+      {W("Код"_w), W("Наименование зарядов"_w), W("Ед.Изм"_w), W("Строк"_w), W("Кол-во"_w)}, s.pvr,
+      &PvrWork::quantity);
 }
 
 std::vector<std::string> AlignedLines(const ReportTable& t) {
