@@ -1,13 +1,16 @@
 #include "cli/actorder.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "cli/json.h"
 #include "cli/reports_cli.h"
+#include "cli/usage.h"
 #include "format/list_files.h"
 #include "format/settings_file.h"
 #include "model/ref_list.h"
 #include "session/session.h"
+#include "util/clock.h"
 #include "util/cp1251.h"
 #include "util/files.h"
 #include "util/platform.h"
@@ -15,22 +18,9 @@
 
 namespace kw {
 
+using cli::Usage;
+
 namespace {
-
-constexpr int kUsage = 2;
-
-const char* const kUsageText =
-    "usage: actorder [--program-folder DIR] new NUMBER\n"
-    "       actorder [--program-folder DIR] save [--compact] ACTDIR\n"
-    "       actorder [--program-folder DIR] compose ACTDIR\n"
-    "       actorder [--program-folder DIR] show [--json] ACTDIR\n"
-    "       actorder [--program-folder DIR] copy ACTDIR NUMBER\n"
-    "       actorder [--program-folder DIR] export ACTDIR DRIVE NUMBER\n"
-    "       actorder [--program-folder DIR] delete ACTDIR\n"
-    "       actorder [--program-folder DIR] register [--from DD.MM.YYYY] [--to DD.MM.YYYY] "
-    "[--json|--csv]\n"
-    "       actorder [--program-folder DIR] timesheet|works --from DD.MM.YYYY --to DD.MM.YYYY "
-    "[--json|--csv]\n";
 
 // Messages go to the terminal one per line; questions are never asked by
 // the commands offered here, so they answer Cancel.
@@ -131,36 +121,65 @@ void ShowText(const Session& s, std::ostream& out) {
   for (const auto& l : a.page2) out << u(l) << '\n';
 }
 
-int Usage(std::ostream& err, const std::string& why = {}) {
-  if (!why.empty()) err << "actorder: " << why << '\n';
-  err << kUsageText;
-  return kUsage;
+// The lists, for a command that opens an act-order; one that cannot be read
+// costs only its drop-down.
+void LoadListsQuietly(Session& session) {
+  try {
+    LoadLists(session.lists, session.SysFolder());
+  } catch (const IoError&) {
+  }
+}
+
+// `bin` lists the recycle bin, newest first; `bin --empty` empties it.
+int BinCommand(const std::vector<std::string>& args, const std::string& program_folder,
+               std::ostream& out, std::ostream& err) {
+  bool empty = false;
+  for (const std::string& a : args) {
+    if (a == "--empty")
+      empty = true;
+    else
+      return Usage(err, (a.rfind("--", 0) == 0 ? cli::kUnknownOption : cli::kUnknownArgument) + a);
+  }
+  TerminalDialogs dialogs(err);
+  Session session(program_folder, dialogs);
+  if (empty) return session.EmptyBinNow() ? 0 : 1;
+  for (const BinItem& item : session.BinItems())
+    out << Cp1251ToUtf8(item.deleted) << '\t' << Cp1251ToUtf8(item.number) << '\t'
+        << Cp1251ToUtf8(item.folder) << '\n';
+  return 0;
 }
 
 }  // namespace
 
 int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std::ostream& err) {
   std::vector<std::string> args = args_in;
+  // Asked for, the usage is the output, whatever else the line holds.
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") {
+      out << cli::kUsageText;
+      return 0;
+    }
   std::string program_folder = ExecutableFolder();
   if (args.size() >= 2 && args[0] == "--program-folder") {
     auto folder = Utf8ToCp1251(args[1]);
-    if (!folder) return Usage(err, "the program folder cannot be named in Windows-1251");
+    if (!folder) return Usage(err, cli::kProgramFolderNotCp1251);
     program_folder = NormalizeDirPathCopy(*folder);
-    if (!DirExists(program_folder)) return Usage(err, "no such program folder: " + args[1]);
+    if (!DirExists(program_folder)) return Usage(err, cli::kNoSuchProgramFolder + args[1]);
     args.erase(args.begin(), args.begin() + 2);
   } else if (!ExecutableFolderFitsCp1251()) {
     // Its name would reach the files as some other folder's.
-    err << "actorder: the program's own folder cannot be named in Windows-1251; "
-           "give a program folder with --program-folder\n";
+    err << "actorder: " << cli::kOwnFolderNotCp1251 << '\n';
     return 1;
   }
   if (args.empty()) return Usage(err);
   const std::string command = args[0];
   args.erase(args.begin());
   if (IsReportCommand(command)) return ReportCommand(command, args, program_folder, out, err);
+  if (command == "bin") return BinCommand(args, program_folder, out, err);
 
   bool compact = false;
   bool json = false;
+
   std::vector<std::string> operands;
   for (const auto& a : args) {
     if (a == "--compact" && command == "save")
@@ -168,25 +187,43 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     else if (a == "--json" && command == "show")
       json = true;
     else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
-      return Usage(err, "unknown option " + a);
+      return Usage(err, cli::kUnknownOption + a);
     else
       operands.push_back(a);
   }
   const std::size_t wanted = command == "copy" ? 2 : command == "export" ? 3 : 1;
-  if (operands.size() != wanted) return Usage(err);
+  if (operands.size() != wanted) return Usage(err, cli::kWrongCount + command);
   std::vector<std::string> texts;
   for (const std::string& o : operands) {
     auto text = Utf8ToCp1251(o);
-    if (!text) return Usage(err, "the argument cannot be written in Windows-1251");
+    if (!text) return Usage(err, cli::kNotCp1251);
     texts.push_back(std::move(*text));
   }
   const std::string* operand = &texts[0];
 
   // The register commands scripts run report on the error stream, so that
   // their standard output holds only what they made.
-  const bool register_command = command == "copy" || command == "export" || command == "delete";
+  const bool register_command =
+      command == "copy" || command == "export" || command == "delete" || command == "restore";
   TerminalDialogs dialogs(register_command ? err : out);
   Session session(program_folder, dialogs);
+
+  if (command == "restore") {
+    session.Create();
+    LoadListsQuietly(session);
+    const auto item = RecycleBin(session.BinFolder()).Latest(*operand);
+    if (!item) {
+      err << "actorder: " << cli::kNotInBin << operands[0] << '\n';
+      return 1;
+    }
+    // A taken number: the next free one, as the window proposes it.
+    std::string number;
+    if (DirExists(session.ActsFolder() + item->folder)) number = session.NextFreeNumber();
+    const std::string folder = session.RestoreFromBinAs(*item, number);
+    if (folder.empty()) return 1;
+    out << NativePath(folder).value_or(Cp1251ToUtf8(folder)) << '\n';
+    return 0;
+  }
 
   if (command == "new") {
     session.Create();
@@ -197,9 +234,9 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     return 0;
   }
   if (command != "save" && command != "compose" && command != "show" && !register_command)
-    return Usage(err, "unknown command " + command);
+    return Usage(err, cli::kUnknownCommand + command);
 
-  if (!DirExists(*operand)) return Usage(err, "no such folder: " + operands[0]);
+  if (!DirExists(*operand)) return Usage(err, cli::kNoSuchFolder + operands[0]);
   if (command == "copy") session.Create();
   UseDriveSection(session.SettingsFile());
   try {
@@ -217,7 +254,7 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     return 0;
   }
   if (!session.IsActOpen()) {
-    err << "actorder: not an act folder: " << operands[0] << '\n';
+    err << "actorder: " << cli::kNotActFolder << operands[0] << '\n';
     return 1;
   }
   if (command == "save") return session.Save(compact) && session.last_error().empty() ? 0 : 1;

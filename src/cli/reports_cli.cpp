@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/json.h"
+#include "cli/usage.h"
 #include "entry/reports.h"
 #include "format/register_reader.h"
 #include "output/report_pages.h"
@@ -78,17 +79,6 @@ void WorksJson(std::ostream& out, const WorksReport& w) {
   out << (w.overall.pvr.empty() ? "" : "\n") << "], \"undated\": " << w.undated << "}\n";
 }
 
-int Usage(std::ostream& err, const std::string& why) {
-  err << "actorder: " << why << '\n'
-      << "usage: actorder [--program-folder DIR] register [--from DD.MM.YYYY] [--to DD.MM.YYYY] "
-         "[--json|--csv]\n"
-         "       actorder [--program-folder DIR] timesheet --from DD.MM.YYYY --to DD.MM.YYYY "
-         "[--json|--csv]\n"
-         "       actorder [--program-folder DIR] works --from DD.MM.YYYY --to DD.MM.YYYY "
-         "[--json|--csv]\n";
-  return 2;
-}
-
 }  // namespace
 
 bool IsReportCommand(const std::string& command) {
@@ -102,25 +92,25 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--json" || a == "--csv") {
-      if (format_given) return Usage(err, "give one of --json and --csv");
+      if (format_given) return cli::Usage(err, cli::kOneFormat);
       format_given = true;
       o.format = a == "--json" ? Format::kJson : Format::kCsv;
     } else if (a == "--from" || a == "--to") {
-      if (i + 1 >= args.size()) return Usage(err, a + " needs a date");
+      if (i + 1 >= args.size()) return cli::Usage(err, a + cli::kNeedsDate);
       const std::string& text = args[++i];
       const auto key = PeriodDateKey(text);
-      if (!key) return Usage(err, "not a date: " + text);
+      if (!key) return cli::Usage(err, cli::kNotADate + text);
       (a == "--from" ? o.from : o.to) = key;
     } else {
-      return Usage(err, "unknown argument " + a);
+      return cli::Usage(err, cli::kUnknownArgument + a);
     }
   }
   if (command != "register" && (!o.from || !o.to))
-    return Usage(err, command + " needs --from and --to");
+    return cli::Usage(err, command + cli::kNeedsPeriod);
   Period period;
   if (o.from) period.from = *o.from;
   if (o.to) period.to = *o.to;
-  if (period.from > period.to) return Usage(err, "--from is after --to");
+  if (period.from > period.to) return cli::Usage(err, cli::kFromAfterTo);
 
   RegisterReader reader(program_folder + "Acts" + kDirSep);
   reader.Refresh();

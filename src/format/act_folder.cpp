@@ -253,6 +253,19 @@ void CopyActFolder(const std::string& source, const std::string& folder, const s
   scratch.Place();
 }
 
+void RenumberActFolder(const std::string& folder_in, const std::string& number) {
+  const std::string folder = NormalizeDirPathCopy(folder_in);
+  RecoverFolder(folder);
+  auto text = ReadFileLimited(folder + kActIni);
+  if (!text) throw IoError(UnreadableFileText(folder + kActIni));
+  IniDocument ini(std::move(*text));
+  ini.Set(kCommon, kNumAct, TrimCopy(number));
+  if (ini.Find(kKelvor, kNumAct)) ini.Set(kKelvor, kNumAct, TrimCopy(number));
+  FolderCommit commit(folder);
+  commit.Add(kActIni, ini.text());
+  commit.Commit();
+}
+
 std::vector<std::string> ExportActFolder(const std::string& source, const std::string& folder) {
   ScratchFolder scratch(folder);
   std::vector<std::string> unread =

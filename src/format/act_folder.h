@@ -42,6 +42,9 @@ void CreateActFolder(const std::string& folder, const std::string& number,
 // A copy of `source` without its pages, the six keys set anew in its ThisAct.ini.
 void CopyActFolder(const std::string& source, const std::string& folder, const std::string& number,
                    const Defaults& defaults);
+// Gives an act folder another act number (NumAct of both sections, the
+// companion's only when it has one) in one commit of ThisAct.ini. Throws IoError.
+void RenumberActFolder(const std::string& folder, const std::string& number);
 // Every file of `source` as it is; returns the files that could not be
 // read and were left out.
 std::vector<std::string> ExportActFolder(const std::string& source, const std::string& folder);

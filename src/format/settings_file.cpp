@@ -1,5 +1,6 @@
 #include "format/settings_file.h"
 
+#include "format/recycle_bin.h"
 #include "model/version.h"
 #include "util/clock.h"
 #include "util/cp1251_table.h"
@@ -14,6 +15,8 @@ using namespace kw::literals;
 namespace {
 constexpr std::string_view kDefault = "DEFAULT";
 constexpr std::string_view kAbout = "ABOUT";
+constexpr std::string_view kState = "STATE";
+constexpr std::string_view kBin = "BIN";
 }  // namespace
 
 Defaults ReadDefaults(const std::string& file) {
@@ -66,6 +69,23 @@ std::string ReadRelayFolder(const std::string& file) {
 
 void WriteRelayFolder(const std::string& file, const std::string& folder) {
   IniWriteString(file, kDefault, "DirTermOut", folder);
+}
+
+std::string ReadOpenAct(const std::string& file) {
+  return IniReadString(file, kState, "OpenAct", "");
+}
+
+void WriteOpenAct(const std::string& file, const std::string& folder) {
+  IniWriteString(file, kState, "OpenAct", folder);
+}
+
+int ReadBinDays(const std::string& file) {
+  const int days = IniReadInt(file, kBin, "Days", kBinDaysDefault);
+  return days > 0 ? days : kBinDaysDefault;
+}
+
+void WriteBinDays(const std::string& file, int days) {
+  IniWriteInt(file, kBin, "Days", days);
 }
 
 void UseDriveSection(const std::string& file) {

@@ -1,6 +1,7 @@
 // The program's own settings file, Kelvor_W.ini beside the executable:
 // section DEFAULT (the settings tab's defaults, the printing font, the relay
-// folder), section ABOUT, and section DRIVES (drive letters on POSIX).
+// folder), section ABOUT, section DRIVES (drive letters on POSIX), section
+// STATE (what the next start takes up again) and section BIN (the recycle bin).
 #pragma once
 
 #include <string>
@@ -22,6 +23,15 @@ void WriteFont(const std::string& settings_file, const FontDescription& font);
 // The folder of the print relay program the user picked last ("" when none).
 std::string ReadRelayFolder(const std::string& settings_file);
 void WriteRelayFolder(const std::string& settings_file, const std::string& folder);
+
+// The act-order open at the last close: its folder under Acts, levels joined
+// by "\" ("" when none was open). Section STATE.
+std::string ReadOpenAct(const std::string& settings_file);
+void WriteOpenAct(const std::string& settings_file, const std::string& folder);
+// How many days a deleted act-order stays in the bin (section BIN); the
+// default for a missing or unusable value.
+int ReadBinDays(const std::string& settings_file);
+void WriteBinDays(const std::string& settings_file, int days);
 
 // Drive letters name the folders of the file's section DRIVES from now on,
 // read afresh at each use (the user may edit the file). POSIX only: on

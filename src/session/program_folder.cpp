@@ -1,6 +1,7 @@
 #include "session/program_folder.h"
 
 #include "format/page_files.h"
+#include "format/recycle_bin.h"
 #include "format/settings_file.h"
 #include "util/platform.h"
 
@@ -21,6 +22,9 @@ std::string ProgramFolder::SettingsFile() const {
 }
 std::string ProgramFolder::TemplateFile() const {
   return SysFolder() + "Blank1.txt";
+}
+std::string ProgramFolder::BinFolder() const {
+  return folder_ + kBinFolderName + kDirSep;
 }
 std::string ProgramFolder::ViewerFile() const {
   return folder_ + kViewerTempFile;

@@ -15,6 +15,8 @@ class ProgramFolder {
   std::string SysFolder() const;
   std::string SettingsFile() const;
   std::string TemplateFile() const;
+  // The recycle bin, outside Acts so the companion program never lists it.
+  std::string BinFolder() const;
   // Where "Открыть в NotePad" writes the pages for the viewer.
   std::string ViewerFile() const;
 

@@ -4,10 +4,12 @@
 #include "format/act_folder.h"
 #include "format/list_files.h"
 #include "format/page_files.h"
+#include "format/recycle_bin.h"
 #include "format/settings_file.h"
 #include "output/form.h"
 #include "session/list_entry.h"
 #include "session/save.h"
+#include "util/clock.h"
 #include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/files.h"
@@ -31,6 +33,21 @@ constexpr std::string_view kPage1Gone =
     "1-я страница : ушла на печать ! После ее печати - нажмите Ok"_w;
 constexpr std::string_view kAllGone = "Весь Акт-Наряд - слинял в принтер !"_w;
 constexpr std::string_view kNoPrinter = "Принтер не найден: в системе нет принтера по умолчанию."_w;
+constexpr std::string_view kNotRemoved = "Ошибка при удалении каталога : "_w;
+constexpr std::string_view kHasSubfolders =
+    "Акт-Наряд не удален: в его папке есть вложенные папки : "_w;
+constexpr std::string_view kRestoreCaption = "Восстановление Акт-Наряда"_w;
+constexpr std::string_view kRestoreTaken = "Номер занят. Введите НОВЫЙ номер"_w;
+constexpr std::string_view kNotRestored = "Акт-Наряд не восстановлен из корзины : "_w;
+constexpr std::string_view kEmptyBinQuestion =
+    "Очистить корзину? Удаленные Акт-Наряды будут потеряны безвозвратно."_w;
+constexpr std::string_view kBinNotEmptied = "Не все Акт-Наряды удалось удалить из корзины."_w;
+constexpr std::string_view kSavedAt = "Сохранено "_w;
+constexpr std::string_view kSavedLeaving = "при выходе из поля"_w;
+constexpr std::string_view kSavedButton = "кнопкой «Сохранить»"_w;
+constexpr std::string_view kSavedCompose = "при формировании выходной формы"_w;
+constexpr std::string_view kSavedRowDeleted = "при удалении строки"_w;
+constexpr std::string_view kSavedPosition = "при правке должности"_w;
 
 std::string S(std::string_view v) {
   return std::string(v);
@@ -97,6 +114,7 @@ void Session::Create() {
   MakePath(SysFolder());
   // What an interrupted new, copy or delete left half made.
   RemoveScratchFolders(ActsFolder());
+  RecycleBin(BinFolder()).Tidy(ReadBinDays(SettingsFile()), Now());
 }
 
 void Session::ReadAhead() {
@@ -126,12 +144,48 @@ void Session::Start() {
       Guarded([&] { LoadList(*targets[i], files[i]); });
   read_ahead_.Drop();
   started_ = true;
+  // The act-order open at the last close, when it is still one.
+  const std::string last = ReadOpenAct(SettingsFile());
+  if (!last.empty() && IsSafeFolderName(last) && HasActMarker(ActsFolder() + last))
+    SetCurrentFolder(ActsFolder() + last + kDirSep);
 }
 
 bool Session::IsInActsFolder(const std::string& folder) const {
   const std::string acts = NormalizeDirPathCopy(ActsFolder());
   const std::string f = NormalizeDirPathCopy(folder);
   return f.size() >= acts.size() && f.compare(0, acts.size(), acts) == 0;
+}
+
+std::string Session::NameUnderActs(const std::string& folder) const {
+  if (!IsInActsFolder(folder)) return {};
+  // The name as given, not as normalised: Windows upper-cases that.
+  std::string name = TrimCopy(folder).substr(NormalizeDirPathCopy(ActsFolder()).size());
+  while (!name.empty() && IsDirSep(name.back())) name.pop_back();
+  // Levels joined by "\" as a typed number joins them, on every system.
+  for (char& c : name)
+    if (IsDirSep(c)) c = '\\';
+  return name;
+}
+
+void Session::NoteSave(SaveKind kind) {
+  std::string_view how = kSavedLeaving;
+  switch (kind) {
+    case SaveKind::kLeaving:
+      break;
+    case SaveKind::kButton:
+      how = kSavedButton;
+      break;
+    case SaveKind::kCompose:
+      how = kSavedCompose;
+      break;
+    case SaveKind::kRowDeleted:
+      how = kSavedRowDeleted;
+      break;
+    case SaveKind::kPosition:
+      how = kSavedPosition;
+      break;
+  }
+  save_status_ = S(kSavedAt) + FormatTime(Now()) + " - " + S(how);
 }
 
 void Session::Close() {
@@ -143,6 +197,11 @@ void Session::Close() {
     Guarded([&] { WriteDefaults(SettingsFile(), defaults); });
     Guarded([&] { SaveEditableLists(lists, SysFolder()); });
   }
+  if (started_) {
+    Guarded(
+        [&] { WriteOpenAct(SettingsFile(), IsActOpen() ? NameUnderActs(current_folder_) : ""); });
+    Guarded([&] { WriteBinDays(SettingsFile(), ReadBinDays(SettingsFile())); });
+  }
   Guarded([&] { WriteAbout(SettingsFile(), program_folder()); });
 }
 
@@ -153,6 +212,7 @@ void Session::ChangeFolder(const std::string& folder) {
 void Session::SetCurrentFolder(const std::string& folder) {
   current_folder_ = folder;
   edit_start_.reset();
+  save_status_.clear();
   SetupGrids(act);
   try {
     LoadAct(act, lists, OpenFolder());
@@ -168,6 +228,7 @@ void Session::SetCurrentFolder(const std::string& folder) {
 bool Session::Save(bool compact) {
   bool saved = false;
   Guarded([&] { saved = SaveAct(act, lists, dialogs_, compact, OpenFolder()); });
+  if (saved) NoteSave(compact ? SaveKind::kButton : SaveKind::kLeaving);
   return saved;
 }
 
@@ -185,8 +246,8 @@ std::string Session::NewActFolder(const std::string& number) {
 
 namespace {
 
-std::optional<std::string> AskNumber(Dialogs& dialogs) {
-  auto answer = dialogs.Input(S("Новый Акт-Наряд"_w), S("Введите номер"_w), "");
+std::optional<std::string> AskNumber(Dialogs& dialogs, const std::string& proposed) {
+  auto answer = dialogs.Input(S("Новый Акт-Наряд"_w), S("Введите номер"_w), proposed);
   if (!answer) return std::nullopt;
   return *answer;
 }
@@ -208,7 +269,7 @@ std::optional<Session::NewFolder> Session::NewActFolderFor(const std::string& ty
 std::string Session::NewAct() {
   std::string created;
   Guarded([&] {
-    auto number = AskNumber(dialogs_);
+    auto number = AskNumber(dialogs_, NextFreeNumber());
     if (number) created = CreateAct(*number);
   });
   return created;
@@ -233,7 +294,7 @@ std::string Session::CopyAct() {
   std::string created;
   Guarded([&] {
     if (!IsActOpen()) return;
-    auto number = AskNumber(dialogs_);
+    auto number = AskNumber(dialogs_, NextFreeNumber());
     if (number) created = CopyActAs(*number);
   });
   return created;
@@ -255,7 +316,10 @@ std::string Session::CopyActAs(const std::string& number) {
 
 void Session::SaveNow() {
   Guarded([&] {
-    if (!SaveAct(act, lists, dialogs_, true, OpenFolder())) dialogs_.Message(S(kSaveFailed));
+    if (SaveAct(act, lists, dialogs_, true, OpenFolder()))
+      NoteSave(SaveKind::kButton);
+    else
+      dialogs_.Message(S(kSaveFailed));
   });
 }
 
@@ -341,19 +405,134 @@ bool Session::DeleteActNow() {
   Guarded([&] {
     if (!IsActOpen()) return;
     const std::string folder = OpenFolder();
-    SetCurrentFolder(ActsFolder());
-    ChangeDir(ActsFolder());
-    // Out of sight in one rename, so a crash cannot leave half an act-order
-    // that blocks its number; a folder with subfolders goes the long way.
-    deleted = RemoveFolderWhole(folder);
-    if (!deleted) {
-      DeleteFilesByMask(folder + "*.*");
-      deleted = DeleteDir(folder);
-      if (!deleted) dialogs_.Message(S("Ошибка при удалении каталога : "_w) + folder);
+    // Moving it would take the act-orders below it along unasked.
+    for (const DirEntry& e : ListDir(folder))
+      if (e.is_dir && !IsScratchName(e.name)) {
+        dialogs_.Message(S(kHasSubfolders) + folder);
+        return;
+      }
+    std::string name = NameUnderActs(current_folder_);  // "\" between levels
+    if (name.empty()) {
+      // A folder elsewhere comes back into Acts under its own name.
+      name = TrimCopy(current_folder_);
+      while (!name.empty() && IsDirSep(name.back())) name.pop_back();
+      name = name.substr(name.find_last_of(kPosix ? "/\\" : "\\") + 1);
     }
+    const std::string number = act.num_act;
+    SetCurrentFolder(ActsFolder());
+    // Into the bin whole, by one rename: a crash leaves it in Acts or in the bin.
+    deleted = RecycleBin(BinFolder()).Put(folder, name, number, Now()).has_value();
+    ChangeDir(ActsFolder());
+    if (!deleted) dialogs_.Message(S(kNotRemoved) + folder);
     SetCurrentFolder(ActsFolder());  // the list reads its folders again
   });
   return deleted;
+}
+
+namespace {
+
+// The number after `digits` (a run of decimal digits), as wide at least.
+std::string NextDigits(std::string digits) {
+  for (std::size_t i = digits.size(); i > 0; --i) {
+    if (digits[i - 1] != '9') {
+      ++digits[i - 1];
+      return digits;
+    }
+    digits[i - 1] = '0';
+  }
+  return "1" + digits;
+}
+
+// A name split before its trailing digits.
+std::pair<std::string, std::string> SplitNumber(const std::string& name) {
+  std::size_t cut = name.size();
+  while (cut > 0 && name[cut - 1] >= '0' && name[cut - 1] <= '9') --cut;
+  return {name.substr(0, cut), name.substr(cut)};
+}
+
+// Compares runs of digits by value.
+bool DigitsLess(const std::string& a, const std::string& b) {
+  const std::size_t za = std::min(a.find_first_not_of('0'), a.size());
+  const std::size_t zb = std::min(b.find_first_not_of('0'), b.size());
+  const std::string_view va = std::string_view(a).substr(za), vb = std::string_view(b).substr(zb);
+  return va.size() != vb.size() ? va.size() < vb.size() : va < vb;
+}
+
+}  // namespace
+
+std::string Session::NextFreeNumber() const {
+  std::string prefix, digits;
+  for (const std::string& name : ListSubfolders(ActsFolder())) {
+    auto [p, d] = SplitNumber(name);
+    if (d.empty() || d.size() > 18) continue;
+    if (digits.empty() || DigitsLess(digits, d)) {
+      prefix = p;
+      digits = d;
+    }
+  }
+  std::string number = digits.empty() ? "1" : prefix + NextDigits(digits);
+  for (int tries = 0; tries < 10000 && DirExists(ActsFolder() + CleanPathCopy(number)); ++tries) {
+    auto [p, d] = SplitNumber(number);
+    number = p + NextDigits(d);
+  }
+  return number;
+}
+
+std::vector<BinItem> Session::BinItems() const {
+  return RecycleBin(BinFolder()).Items();
+}
+
+std::string Session::RestoreFromBin(const BinItem& item) {
+  std::string restored;
+  Guarded([&] {
+    std::string number;
+    if (DirExists(ActsFolder() + item.folder)) {
+      auto answer = dialogs_.Input(S(kRestoreCaption), S(kRestoreTaken), NextFreeNumber());
+      if (!answer || TrimCopy(*answer).empty()) return;
+      number = *answer;
+    }
+    restored = RestoreFromBinAs(item, number);
+  });
+  return restored;
+}
+
+std::string Session::RestoreFromBinAs(const BinItem& item, const std::string& typed) {
+  std::string restored;
+  Guarded([&] {
+    std::string folder = ActsFolder() + item.folder;
+    std::string number;
+    if (!TrimCopy(typed).empty()) {
+      auto target = NewActFolderFor(typed);
+      if (!target) return;
+      folder = target->folder;
+      number = target->number;
+    } else if (!IsSafeFolderName(item.folder)) {
+      dialogs_.Message(S(kNotRestored) + item.folder);
+      return;
+    } else if (DirExists(folder)) {
+      dialogs_.Message(S(kDuplicate));
+      return;
+    }
+    if (!RecycleBin(BinFolder()).Restore(item, folder, number)) {
+      dialogs_.Message(S(kNotRestored) + folder);
+      return;
+    }
+    restored = NormalizeDirPathCopy(folder);
+    SetCurrentFolder(restored);
+  });
+  return restored;
+}
+
+bool Session::EmptyBin() {
+  if (BinItems().empty()) return true;
+  if (!dialogs_.Confirm(S(kEmptyBinQuestion))) return false;
+  return EmptyBinNow();
+}
+
+bool Session::EmptyBinNow() {
+  const bool emptied = RecycleBin(BinFolder()).Empty();
+  if (!emptied) dialogs_.Message(S(kBinNotEmptied));
+  return emptied;
 }
 
 bool Session::CheckActDate() {
@@ -366,7 +545,10 @@ bool Session::CheckActDate() {
     return false;
   }
   Guarded([&] {
-    if (!SaveAct(act, lists, dialogs_, false, OpenFolder())) dialogs_.Message(S(kSaveFailed));
+    if (SaveAct(act, lists, dialogs_, false, OpenFolder()))
+      NoteSave(SaveKind::kLeaving);
+    else
+      dialogs_.Message(S(kSaveFailed));
   });
   return true;
 }
@@ -380,7 +562,7 @@ void Session::EditPosition() {
                                act.table(kCrew).Cell(kCrewPosition, row));
     if (!text) return;
     act.table(kCrew).SetCell(kCrewPosition, row, TrimCopy(*text));
-    SaveAct(act, lists, dialogs_, false, OpenFolder());
+    if (SaveAct(act, lists, dialogs_, false, OpenFolder())) NoteSave(SaveKind::kPosition);
   });
 }
 
@@ -406,7 +588,7 @@ bool Session::TableRowCommand(int table, RowCommand command, int row) {
     case RowCommand::kDelete:
       if (row >= 1) {
         gis ? DeleteGisRow(act, row) : DeletePvrRow(act, row);
-        Save(false);
+        if (Save(false)) NoteSave(SaveKind::kRowDeleted);
       }
       break;
   }
@@ -482,6 +664,7 @@ void Session::Compose() {
       }
     });
     LoadAct(act, lists, folder);
+    NoteSave(SaveKind::kCompose);
   });
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "format/recycle_bin.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
 #include "model/settings.h"
@@ -42,6 +43,7 @@ class Session {
   std::string SysFolder() const { return paths_.SysFolder(); }
   std::string SettingsFile() const { return paths_.SettingsFile(); }
   std::string TemplateFile() const { return paths_.TemplateFile(); }
+  std::string BinFolder() const { return paths_.BinFolder(); }
 
   ActContent act;
   Lists lists;
@@ -94,10 +96,30 @@ class Session {
   bool ExportAct();
   // The doing half: to the drive the answer `drive` names, as `number`.
   bool ExportActTo(const std::string& drive, const std::string& number);
-  // True when the folder is gone.
+  // True when the folder is gone (into the recycle bin).
   bool DeleteAct();
   // The doing half, after the three questions.
   bool DeleteActNow();
+  // The number the new act-order dialog proposes: the one after the highest
+  // number of the Acts folder's act folders, the first free one from there.
+  std::string NextFreeNumber() const;
+
+  // The recycle bin. Its deleted act-orders, newest first.
+  std::vector<BinItem> BinItems() const;
+  // Brings an act-order back under its own number, or, when that is taken,
+  // under one the user gives (the next free number proposed); opens it.
+  // Returns its folder, or "" when none was restored.
+  std::string RestoreFromBin(const BinItem& item);
+  // The doing half: "" restores under its own number, refusing a taken one
+  // with the duplicate message, as does any other number given.
+  std::string RestoreFromBinAs(const BinItem& item, const std::string& number);
+  // Empties the bin after a question; true when it is empty.
+  bool EmptyBin();
+  bool EmptyBinNow();
+
+  // When the open act-order was last saved and by which action ("" when
+  // not since it was opened), for the status bar.
+  const std::string& save_status() const { return save_status_; }
 
   // The act date field was left: normalise, save when valid. False only for
   // an invalid date, which keeps the keyboard focus in the field.
@@ -164,6 +186,12 @@ class Session {
 
   // `folder` is the Acts folder or lies inside it.
   bool IsInActsFolder(const std::string& folder) const;
+  // The name of a folder under Acts (levels joined by the separator as
+  // given), "" for a folder outside it or Acts itself.
+  std::string NameUnderActs(const std::string& folder) const;
+  // Notes a save that took place, for the status bar.
+  enum class SaveKind { kLeaving, kButton, kCompose, kRowDeleted, kPosition };
+  void NoteSave(SaveKind kind);
 
   bool started_ = false;  // Start has read the defaults and the lists
   // The table a cell editor was opened on, as it was then.
@@ -180,6 +208,7 @@ class Session {
   Launcher& launcher_;
   std::string current_folder_;
   std::string last_error_;
+  std::string save_status_;
   // Last, so it is waited for before anything it could outlive.
   kw::ReadAhead read_ahead_;
 };

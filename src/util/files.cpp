@@ -1061,15 +1061,56 @@ bool RemoveFolderWhole(std::string_view folder_in) {
   return true;
 }
 
+namespace {
+
+// A folder and everything in it, depth first; links to folders are not followed.
+void RemoveContents(const std::string& folder) {
+  for (const DirEntry& e : ListDir(folder + kDirSep)) {
+    const std::string path = folder + kDirSep + e.name;
+    // A link to a folder goes as a file: only the link, never what it points at.
+    if (RemoveOneFile(path) == 0 || !e.is_dir) continue;
+    RemoveContents(path);
+    RemoveOneDir(path);
+  }
+}
+
+std::string WithoutSep(std::string_view folder_in) {
+  std::string folder = TrimCopy(folder_in);
+  while (folder.size() > 1 && IsDirSep(folder.back())) folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
 void RemoveScratchFolders(std::string_view folder_in) {
   const std::string folder = WithSep(folder_in);
   for (const DirEntry& e : ListDir(folder)) {
     if (!e.is_dir || !IsScratchName(e.name)) continue;
-    const std::string path = folder + e.name + kDirSep;
-    for (const DirEntry& f : ListDir(path))
-      if (!f.is_dir) RemoveOneFile(path + f.name);
+    RemoveContents(folder + e.name);
     RemoveOneDir(folder + e.name);
   }
+}
+
+bool MoveFolder(std::string_view folder_in, std::string_view target_in) {
+  const std::string folder = WithoutSep(folder_in), target = WithoutSep(target_in);
+  if (folder.empty() || target.empty()) return false;
+  if (RenameNew(folder, target) != 0) return false;
+  SyncFolder(FolderOf(target));
+  const std::string from_parent = FolderOf(folder);
+  if (from_parent != FolderOf(target)) SyncFolder(from_parent);
+  return true;
+}
+
+bool RemoveTree(std::string_view folder_in) {
+  const std::string folder = WithoutSep(folder_in);
+  const std::string parent = FolderOf(folder);
+  if (parent.empty() || folder.size() == parent.size()) return false;
+  const std::string aside = parent + ScratchName(folder.substr(parent.size()));
+  if (RenameNew(folder, aside) != 0) return false;
+  SyncFolder(parent);
+  RemoveContents(aside);
+  RemoveOneDir(aside);
+  return true;
 }
 
 }  // namespace kw

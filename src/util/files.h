@@ -167,7 +167,16 @@ class ScratchFolder {
 // a scratch folder. False, changing nothing, when it cannot be renamed.
 bool RemoveFolderWhole(std::string_view folder);
 
-// Removes the scratch folders an interrupted command left directly in `folder`.
+// Removes the scratch folders an interrupted command left directly in `folder`,
+// with whatever they hold.
 void RemoveScratchFolders(std::string_view folder);
+
+// Renames a folder whole to `target`, never over anything there, and flushes
+// both parents, so the move is on disk once it returns. False, changing
+// nothing, when it cannot be renamed.
+bool MoveFolder(std::string_view folder, std::string_view target);
+// As RemoveFolderWhole, for a folder with subfolders too: renamed out of
+// sight first, so what a crash leaves is a scratch folder.
+bool RemoveTree(std::string_view folder);
 
 }  // namespace kw

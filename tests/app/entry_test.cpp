@@ -19,7 +19,8 @@ TEST_F(FormTest, NewActThroughTheInputDialogIsCreatedAndShown) {
   Open();
   NewAct("17");
 
-  EXPECT_EQ(LastShown(), W("input: Новый Акт-Наряд|Введите номер|"));
+  // The first act-order: number 1 is proposed.
+  EXPECT_EQ(LastShown(), W("input: Новый Акт-Наряд|Введите номер|1"));
   EXPECT_TRUE(fs::is_regular_file(Path("Acts/17/ThisAct.ini")));
   EXPECT_EQ(Find<QLineEdit>("EditNumAct")->text(), Q("17"));
   EXPECT_EQ(Find<QLineEdit>("EditDateAct")->text(), Q("01.03.2002"));

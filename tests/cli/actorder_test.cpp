@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,86 @@ TEST_F(ActorderTest, ShowJsonAndUsageErrors) {
   EXPECT_EQ(Run({"save", dir.path("missing")}).code, 2);
   EXPECT_EQ(Run({"save"}).code, 2);
   EXPECT_EQ(Actorder({}).code, 2);
-  EXPECT_NE(Actorder({}).out.find("usage:"), std::string::npos);
+  EXPECT_NE(Actorder({}).out.find("Использование:"), std::string::npos);
+}
+
+TEST_F(ActorderTest, HelpIsTheOutputAndArgumentErrorsSpeakRussian) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"delete", "--help"}}) {
+    const RunResult r = Actorder(args);
+    EXPECT_EQ(r.code, 0) << args[0];
+    EXPECT_EQ(r.out.rfind("Использование:", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("restore НОМЕР"), std::string::npos);
+  }
+#ifndef _WIN32
+  // On the standard output alone, so `actorder --help | less` shows it.
+  FILE* p = popen((Quote(KW_ACTORDER_EXE) + " --help 2>/dev/null").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(out.rfind("Использование:", 0), 0u) << out;
+#endif
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } errors[] = {
+      {{"frobnicate", "x"}, "actorder: неизвестная команда frobnicate\n"},
+      {{"save", "--fast", "x"}, "actorder: неизвестный ключ --fast\n"},
+      {{"save"}, "actorder: неверное число аргументов команды save\n"},
+      {{"save", "/nonexistent/x"}, "actorder: нет такой папки: /nonexistent/x\n"},
+      {{"register", "--from", "31.11.2015"}, "actorder: не дата: 31.11.2015\n"},
+      {{"works"}, "actorder: works требует --from и --to\n"},
+      {{"bin", "extra"}, "actorder: лишний аргумент extra\n"},
+  };
+  for (const auto& e : errors) {
+    const RunResult r = Run(e.args);
+    EXPECT_EQ(r.code, 2) << e.said;
+    EXPECT_EQ(r.out.rfind(e.said, 0), 0u) << r.out;
+  }
+}
+
+TEST_F(ActorderTest, DeleteGoesToTheBinAndRestoreBringsItBack) {
+  ASSERT_EQ(Run({"new", "1"}).code, 0);
+  const std::string act = dir.path("Acts/1/");
+  ASSERT_EQ(Run({"compose", act}).code, 0);
+  WriteAll(act + "note.txt", "kept\r\n");
+  std::map<std::string, std::string> before;
+  for (const auto& e : std::filesystem::directory_iterator(FsPath(act)))
+    before[e.path().filename().string()] = ReadAll(e.path().string());
+
+  ASSERT_EQ(Run({"delete", act}).code, 0);
+  EXPECT_FALSE(std::filesystem::exists(FsPath(act)));
+  RunResult listed = Run({"bin"});
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_NE(listed.out.find("\t1\t1\n"), std::string::npos) << listed.out;
+
+  RunResult restored = Run({"restore", "1"});
+  EXPECT_EQ(restored.code, 0) << restored.out;
+  EXPECT_NE(restored.out.find("Acts"), std::string::npos) << restored.out;
+  std::map<std::string, std::string> after;
+  for (const auto& e : std::filesystem::directory_iterator(FsPath(act)))
+    after[e.path().filename().string()] = ReadAll(e.path().string());
+  EXPECT_EQ(after, before);
+  const RunResult again = Run({"restore", "1"});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_NE(again.out.find("в корзине нет Акт-Наряда с номером 1"), std::string::npos) << again.out;
+
+  // The number taken meanwhile: it comes back under the next free one.
+  ASSERT_EQ(Run({"delete", act}).code, 0);
+  ASSERT_EQ(Run({"new", "1"}).code, 0);
+  restored = Run({"restore", "1"});
+  EXPECT_EQ(restored.code, 0) << restored.out;
+  EXPECT_TRUE(std::filesystem::exists(FsPath(dir.path("Acts/2/note.txt"))));
+  EXPECT_NE(ReadAll(dir.path("Acts/2/ThisAct.ini")).find("NumAct=2\r\n"), std::string::npos);
+
+  ASSERT_EQ(Run({"delete", dir.path("Acts/2")}).code, 0);
+  EXPECT_EQ(Run({"bin", "--empty"}).code, 0);
+  EXPECT_EQ(Run({"bin"}).out, "");
+  EXPECT_EQ(Run({"restore", "2"}).code, 1);
 }
 
 TEST_F(ActorderTest, ComposeWritesThePages) {
@@ -205,7 +285,7 @@ TEST_F(ActorderTest, AProgramFolderWindows1251CannotNameIsRefused) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   const int status = pclose(p);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << out;
-  EXPECT_NE(out.find("cannot be named in Windows-1251"), std::string::npos) << out;
+  EXPECT_NE(out.find("нельзя записать в кодировке Windows-1251"), std::string::npos) << out;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             before);

@@ -137,7 +137,7 @@ TEST(ReportsCli, BadArgumentsAreUsageErrors) {
            {"register", "extra"}}) {
     const RunResult r = Report(args);
     EXPECT_EQ(r.code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
-    EXPECT_NE(r.out.find("usage:"), std::string::npos);
+    EXPECT_NE(r.out.find("Использование:"), std::string::npos);
   }
   // No Acts folder: an empty register, not a failure.
   TempDir empty;

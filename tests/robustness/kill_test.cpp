@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "format/act_folder.h"
 #include "format/list_files.h"
+#include "format/recycle_bin.h"
 #include "robustness_fixture.h"
 #include "util/files.h"
 
@@ -124,6 +126,9 @@ class KillTest : public ::testing::Test {
     fs::remove_all(work_);
     fs::create_directories(work_);
     fs::copy(template_, work_, fs::copy_options::recursive);
+    if (!setup_.empty()) {
+      ASSERT_EQ(Command(setup_).code, 0);
+    }
   }
 
   Snapshot Take() {
@@ -135,6 +140,18 @@ class KillTest : public ::testing::Test {
         LoadAct(a, lists_, acts + name);
         s[acts + name] = std::move(a);
       }
+    }
+    // The bin's act-orders, each byte of each file of them.
+    RecycleBin bin(program_ + kBinFolderName);
+    int position = 0;
+    for (const BinItem& item : bin.Items()) {
+      ActContent a;
+      for (const auto& e : fs::directory_iterator(bin.ActFolder(item)))
+        a.page1.push_back(e.path().filename().string() + "=" + ReadAll(e.path().string()));
+      std::sort(a.page1.begin(), a.page1.end());
+      // Not by the item's name, which the moment of each run's delete gives.
+      s["bin " + std::to_string(position++) + ": " + item.folder + " " + item.number] =
+          std::move(a);
     }
     return s;
   }
@@ -216,6 +233,8 @@ class KillTest : public ::testing::Test {
         what, f.calls, f.kills_before, f.kills_after, f.faults_reported, f.faults_harmless);
   }
 
+  // A command run after each preparation, before the one exercised.
+  std::vector<std::string> setup_;
   std::string root_, template_, work_, program_, drive_, act_;
   Lists lists_;
 };
@@ -247,6 +266,36 @@ TEST_F(KillTest, Export) {
 
 TEST_F(KillTest, Delete) {
   Note("delete", Exercise({"delete", act_}, 2));
+}
+
+// Every file of the act folder as it is on disk.
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    out[e.path().filename().string()] = ReadAll(e.path().string());
+  return out;
+}
+
+TEST_F(KillTest, RestoreFromTheBin) {
+  Prepare();
+  const auto original = FilesOf(act_);
+  setup_ = {"delete", act_};
+  const Figures f = Exercise({"restore", "A"}, 1);
+  EXPECT_GT(f.kills_before, 0);
+  EXPECT_GT(f.kills_after, 0);
+  Note("restore", f);
+  // Killed anywhere and run again, it comes back byte for byte.
+  for (long n = 1; n <= f.calls && !HasFailure(); ++n) {
+    Prepare();
+    Command({"restore", "A"}, {{"KW_SHIM_KILL_AT", std::to_string(n)}});
+    Command({"restore", "A"});
+    EXPECT_EQ(FilesOf(act_), original) << "killed at call " << n;
+  }
+}
+
+TEST_F(KillTest, EmptyTheBin) {
+  setup_ = {"delete", act_};
+  Note("bin --empty", Exercise({"bin", "--empty"}, 0));
 }
 
 }  // namespace

@@ -221,15 +221,18 @@ TEST_F(RegisterTest, DeleteAsksThreeTimes) {
   EXPECT_EQ(session.act.num_act, "???");
 }
 
-TEST_F(RegisterTest, DeleteReportsAFolderThatCannotBeRemoved) {
+TEST_F(RegisterTest, DeleteRefusesAFolderHoldingSubfolders) {
+  // Moved whole, the act-orders below it would go to the bin unasked.
   const std::string folder = NewAct("Sub");
   fs::create_directory(folder + "inner");
   dialogs.confirms = {true, true, true};
-  session.DeleteAct();
+  EXPECT_FALSE(session.DeleteAct());
   EXPECT_EQ(dialogs.Messages(),
-            std::vector<std::string>{W("Ошибка при удалении каталога : ") + AsOpened(folder)});
-  EXPECT_FALSE(fs::exists(folder + "ThisAct.ini"));
+            std::vector<std::string>{W("Акт-Наряд не удален: в его папке есть вложенные папки : ") +
+                                     AsOpened(folder)});
+  EXPECT_TRUE(fs::exists(folder + "ThisAct.ini"));
   EXPECT_TRUE(fs::exists(folder + "inner"));
+  EXPECT_TRUE(session.BinItems().empty());
 }
 
 TEST_F(RegisterTest, SaveButtonCompactsAndReportsAMissingAct) {
