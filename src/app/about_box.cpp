@@ -49,7 +49,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
   ProgramIcon->setPixmap(kw::app::MakeIcon(kw::app::Glyph::kProgram).pixmap(32, 32));
 
-  auto* logo = new QLabel(QString::fromUtf8("Kelvor_W"), panel);
+  auto* logo = new QLabel(ToQt(std::string(kw::kProgramName)), panel);
   logo->setObjectName(QStringLiteral("Logo"));
   QFont logo_font = logo->font();
   logo_font.setBold(true);
@@ -66,9 +66,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   // The same author lines as section ABOUT of the settings file.
   Copyright = new QLabel(ToQt(std::string(kw::kCopyright)), panel);
   Copyright->setObjectName(QStringLiteral("Copyright"));
-  Comments =
-      new QLabel(ToQt(std::string(kw::kAuthorsEmail) + "\n" + std::string(kw::kHomePage)), panel);
+  Comments = new QLabel(ToQt(std::string(kw::kLicence)), panel);
   Comments->setObjectName(QStringLiteral("Comments"));
+  Comments->setWordWrap(true);
 
   Memo = new QPlainTextEdit(panel);
   Memo->setObjectName(QStringLiteral("Memo1"));
@@ -103,6 +103,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   ok->setObjectName(QStringLiteral("OKButton"));
   ok->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  HelpButton =
+      buttons->addButton(QString::fromUtf8("Руководство (F1)"), QDialogButtonBox::HelpRole);
+  HelpButton->setObjectName(QStringLiteral("HelpButton"));
+  connect(HelpButton, &QPushButton::clicked, this, [this] {
+    help_asked = true;
+    accept();
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
@@ -113,5 +120,6 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 }
 
 void TAboutBox::SetVersion(const QString& text) {
+  help_asked = false;
   Version->setText(text);
 }

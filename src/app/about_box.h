@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 class TAboutBox : public QDialog {
   Q_OBJECT
@@ -19,4 +20,7 @@ class TAboutBox : public QDialog {
   QLabel* Copyright;
   QLabel* Comments;
   QPlainTextEdit* Memo;
+  QPushButton* HelpButton;
+  // The box was closed by its guide button: the guide is to open now.
+  bool help_asked = false;
 };

@@ -181,6 +181,34 @@ void Draw(QPainter& p, Glyph glyph) {
       p.drawEllipse(QRectF(8.6, 4.6, 2.8, 2.8));
       p.drawRoundedRect(QRectF(8.8, 8.6, 2.4, 7), 0.8, 0.8);
       break;
+    case Glyph::kBin: {
+      // A bin with its lid: what is in it can be taken out again.
+      p.setPen(QPen(QColor(40, 60, 40), 1));
+      p.setBrush(QColor(120, 170, 120));
+      QPainterPath body;
+      body.moveTo(5, 6.5);
+      body.lineTo(15, 6.5);
+      body.lineTo(13.5, 17.5);
+      body.lineTo(6.5, 17.5);
+      body.closeSubpath();
+      p.drawPath(body);
+      p.drawRect(QRectF(3.5, 3.5, 13, 2));
+      p.drawLine(QPointF(8.5, 8.5), QPointF(8.5, 15.5));
+      p.drawLine(QPointF(11.5, 8.5), QPointF(11.5, 15.5));
+      break;
+    }
+    case Glyph::kHelp:
+      // An open book.
+      p.setPen(QPen(QColor(60, 60, 60), 1));
+      p.setBrush(QColor(250, 250, 235));
+      p.drawRect(QRectF(2.5, 4.5, 7.5, 11));
+      p.drawRect(QRectF(10, 4.5, 7.5, 11));
+      p.setPen(QPen(QColor(30, 90, 200), 1));
+      for (qreal y = 7.5; y < 14; y += 2.5) {
+        p.drawLine(QPointF(4, y), QPointF(8.5, y));
+        p.drawLine(QPointF(11.5, y), QPointF(16, y));
+      }
+      break;
     case Glyph::kProgram:
       Sheet(p, QRectF(3.5, 2.5, 13, 15), QColor(255, 250, 230));
       TextLines(p, QRectF(3.5, 2.5, 13, 15), 3);

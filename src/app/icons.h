@@ -22,6 +22,8 @@ enum class Glyph {
   kPdf,
   kCalculator,
   kAbout,
+  kBin,
+  kHelp,
   kProgram,
 };
 

@@ -14,6 +14,7 @@
 #include "app/about_box.h"
 #include "app/act_grid.h"
 #include "app/act_list.h"
+#include "app/bin_box.h"
 #include "app/font_chooser.h"
 #include "app/keys.h"
 #include "app/lazy_page.h"
@@ -43,6 +44,8 @@ TForm1::TForm1(std::unique_ptr<kw::Session> session, kw::app::PagePrinter& print
   BuildWindow();
   BindEdits();
   BindExits();
+  AddShortcuts();
+  ShowShortcutHints();
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -228,6 +231,7 @@ void TForm1::RefreshFromAct() {
   refreshing_ = true;
   for (ActGrid* grid : grids_) grid->ShowGrid(session_.act.table(grid->table()));
   for (const auto& show : views_) show();
+  LabelSaved->setText(ToQt(session_.save_status()));
   refreshing_ = false;
 }
 
@@ -308,6 +312,8 @@ void TForm1::SpeedButton1Click() {
   AboutBox->SetVersion(QString::fromUtf8("Версия ") + ToQt(std::string(kw::kProgramVersion)));
   AboutBox->exec();
   activateWindow();  // where no window manager hands the activation back
+  // The guide opens once the box is closed: a modal box would hold it.
+  if (AboutBox->help_asked) HelpClick();
 }
 
 void TForm1::SpeedButton2Click() {
@@ -331,6 +337,21 @@ void TForm1::BitBtn4Click() {
 void TForm1::BitBtn5Click() {
   Run([this] { session_.SaveNow(); });
   register_source_->Refresh();
+}
+void TForm1::BitBtnBinClick() {
+  TBinBox::Commands commands;
+  commands.items = [this] { return session_.BinItems(); };
+  commands.restore = [this](const kw::BinItem& item) {
+    bool restored = false;
+    Run([&] { restored = !session_.RestoreFromBin(item).empty(); });
+    return restored;
+  };
+  commands.empty = [this] { Run([this] { session_.EmptyBin(); }); };
+  // Made anew each time: the bin may have changed since.
+  delete BinBox;
+  BinBox = new TBinBox(std::move(commands), this);
+  BinBox->exec();
+  activateWindow();
 }
 void TForm1::BitBtn6Click() {
   Run([this] { session_.FillCrewHoursCommand(); });

@@ -27,11 +27,13 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TAboutBox;
+class TBinBox;
 
 namespace kw::app {
 class ActGrid;
 class ActListModel;
 class FontChooser;
+class HelpWindow;
 class LazyPage;
 class PageMemo;
 class PagePrinter;
@@ -59,8 +61,10 @@ class TForm1 : public QWidget {
   // Status bar.
   QWidget* Panel1 = nullptr;
   QLabel* LabelTimeSys = nullptr;
+  QLabel* LabelSaved = nullptr;  // when and how the act-order was last saved
   QToolButton* SpeedButton1 = nullptr;
   QToolButton* SpeedButton2 = nullptr;
+  QToolButton* SpeedButtonHelp = nullptr;  // the user's guide (F1)
   // Tab sets.
   QTabWidget* TN1 = nullptr;
   QTabWidget* TN2 = nullptr;
@@ -116,8 +120,15 @@ class TForm1 : public QWidget {
   // Print tab, after BitBtn8: the preview (printable from it) and the PDF file.
   QPushButton* BitBtnPreview = nullptr;
   QPushButton* BitBtnPdf = nullptr;
+  // Data-entry bar, after BitBtn2: the recycle bin.
+  QPushButton* BitBtnBin = nullptr;
   QTimer* Timer1 = nullptr;
-  TAboutBox* AboutBox = nullptr;  // made when first shown
+  TAboutBox* AboutBox = nullptr;        // made when first shown
+  TBinBox* BinBox = nullptr;            // made when first shown
+  kw::app::HelpWindow* Help = nullptr;  // made when first shown
+
+  // The guide's section for the tab in front ("acts", "gis", "print" ...).
+  QString HelpTopic() const;
 
  public slots:
   void FormCreate();
@@ -144,6 +155,11 @@ class TForm1 : public QWidget {
   void BitBtn13Click();
   void BitBtnPreviewClick();
   void BitBtnPdfClick();
+  void BitBtnBinClick();
+  // F1 and the About box's button: the guide at the tab in front.
+  void HelpClick();
+  // Ctrl+F: the register's search box.
+  void FindInRegister();
 
   void EditDateActExit();
   void EditNumPartyExit();
@@ -185,6 +201,11 @@ class TForm1 : public QWidget {
 
  private:
   void BuildWindow();
+  // The desktop's usual shortcuts (shortcuts.cpp), each pressing its button.
+  void AddShortcuts();
+  // Adds each shortcut to the hint of its button, for the buttons made so far.
+  void ShowShortcutHints();
+  void PressForShortcut(QPushButton* button);
   QWidget* BuildActsPage();
   QWidget* BuildEntryPage();
   QWidget* BuildHeaderPanel();

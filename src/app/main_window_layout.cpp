@@ -134,6 +134,7 @@ QPushButton* TForm1::MakeBitBtn(const char* name, const char* hint, int glyph,
 kw::app::LazyPage* TForm1::Lazy(std::function<QWidget*()> build) {
   auto* page = new kw::app::LazyPage([this, build = std::move(build)] {
     QWidget* content = build();
+    ShowShortcutHints();
     RefreshFromAct();
     return content;
   });
@@ -220,17 +221,27 @@ void TForm1::BuildWindow() {
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
   SpeedButton1->setToolTip(U8("О программе"));
   SpeedButton1->setIcon(kw::app::MakeIcon(Glyph::kAbout));
-  for (QToolButton* b : {SpeedButton1, SpeedButton2}) {
+  SpeedButtonHelp = new QToolButton;
+  SpeedButtonHelp->setObjectName(QStringLiteral("SpeedButtonHelp"));
+  SpeedButtonHelp->setToolTip(U8("Руководство пользователя"));
+  SpeedButtonHelp->setIcon(kw::app::MakeIcon(Glyph::kHelp));
+  LabelSaved = new QLabel;
+  LabelSaved->setObjectName(QStringLiteral("LabelSaved"));
+  for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButtonHelp}) {
     b->setAutoRaise(true);
     b->setFixedSize(24, 24);
     b->setFocusPolicy(Qt::NoFocus);  // a status-bar button leaves the focus where it is
   }
   status->addWidget(LabelTimeSys);
+  status->addSpacing(16);
+  status->addWidget(LabelSaved);
   status->addStretch(1);
   status->addWidget(SpeedButton2);
+  status->addWidget(SpeedButtonHelp);
   status->addWidget(SpeedButton1);
   layout->addWidget(Panel1);
 
+  connect(SpeedButtonHelp, &QToolButton::clicked, this, &TForm1::HelpClick);
   connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
 }
@@ -327,9 +338,12 @@ QWidget* TForm1::BuildEntryPage() {
   BitBtn13 =
       MakeBitBtn("BitBtn13", "Экспорт Акт-Наряда", int(Glyph::kExport), &TForm1::BitBtn13Click);
   BitBtn2 = MakeBitBtn("BitBtn2", "Удалить Акт-Наряд", int(Glyph::kDelete), &TForm1::BitBtn2Click);
+  BitBtnBin = MakeBitBtn("BitBtnBin", "Корзина: восстановить удаленный Акт-Наряд", int(Glyph::kBin),
+                         &TForm1::BitBtnBinClick);
   for (QWidget* b : {BitBtn1, BitBtn3, BitBtn5, BitBtn13}) bar_layout->addWidget(b);
   bar_layout->addSpacing(16);
   bar_layout->addWidget(BitBtn2);
+  bar_layout->addWidget(BitBtnBin);
   bar_layout->addStretch(1);
   EditNumAct = new QLineEdit;
   EditNumAct->setObjectName(QStringLiteral("EditNumAct"));

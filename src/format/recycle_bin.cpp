@@ -102,7 +102,7 @@ std::optional<BinItem> RecycleBin::Latest(const std::string& number) const {
 }
 
 std::optional<BinItem> RecycleBin::Put(const std::string& act_folder, const std::string& name,
-                        const std::string& number, const DateTime& now) {
+                                       const std::string& number, const DateTime& now) {
   BinItem item;
   item.folder = name;
   while (!item.folder.empty() && IsDirSep(item.folder.back())) item.folder.pop_back();

@@ -41,8 +41,8 @@ class RecycleBin {
   // Moves the act folder `act_folder` (its name under Acts: `name`) into a
   // new item; nullopt when it cannot be moved. Throws IoError when the item
   // cannot be made. Either way the act folder then stays where it was.
-  std::optional<BinItem> Put(const std::string& act_folder, const std::string& name, const std::string& number,
-              const DateTime& now);
+  std::optional<BinItem> Put(const std::string& act_folder, const std::string& name,
+                             const std::string& number, const DateTime& now);
   // Moves the item's act folder to `target` (which must not exist yet),
   // first giving it `new_number` as its NumAct when that is not empty.
   // False when it cannot be moved, IoError when it cannot be renumbered;

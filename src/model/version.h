@@ -14,7 +14,13 @@ inline constexpr std::string_view kProductTitle = literals::operator""_w<
     "Акт-Наряды (заполнение и печать)">();
 inline constexpr std::string_view kCopyright = literals::operator""_w<
     "(C) Разработчики Kelvor_W, 2002-2026">();
-inline constexpr std::string_view kAuthorsEmail = "kelvor-w@example.org";
-inline constexpr std::string_view kHomePage = "https://kelvor-w.example.org";
+inline constexpr std::string_view kProgramName = "Kelvor_W";
+// The program's terms and those of the libraries it ships with.
+inline constexpr std::string_view kLicence = literals::operator""_w<
+    "Свободно распространяемая программа. Qt 6 - по лицензии GNU LGPL v3 (папка LICENSES)">();
+// The program has no address of its own to give: section ABOUT keeps its
+// keys for the companion program, empty.
+inline constexpr std::string_view kAuthorsEmail = "";
+inline constexpr std::string_view kHomePage = "";
 
 }  // namespace kw

@@ -26,6 +26,9 @@ std::string ProgramFolder::TemplateFile() const {
 std::string ProgramFolder::BinFolder() const {
   return folder_ + kBinFolderName + kDirSep;
 }
+std::string ProgramFolder::GuideFile() const {
+  return folder_ + "Help" + kDirSep + "guide.html";
+}
 std::string ProgramFolder::ViewerFile() const {
   return folder_ + kViewerTempFile;
 }

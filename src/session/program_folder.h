@@ -17,6 +17,8 @@ class ProgramFolder {
   std::string TemplateFile() const;
   // The recycle bin, outside Acts so the companion program never lists it.
   std::string BinFolder() const;
+  // The user's guide (HTML, its pictures beside it).
+  std::string GuideFile() const;
   // Where "Открыть в NotePad" writes the pages for the viewer.
   std::string ViewerFile() const;
 

@@ -1,12 +1,13 @@
 // The recycle bin (delete keeps the act folder whole, restore brings it
 // back), the act-order reopened at the next start, the number the new
 // act-order dialog proposes and the status bar's word on the last save.
+#include "format/recycle_bin.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
-#include "format/recycle_bin.h"
 #include "format/settings_file.h"
 #include "support/session_fixture.h"
 #include "util/files.h"
@@ -115,7 +116,8 @@ TEST_F(RecycleBinTest, TheLatestDeleteOfANumberComesBackFirst) {
   RecycleBin bin(session.BinFolder());
   ASSERT_EQ(bin.Items().size(), 2u);
   // By the number typed or by the folder it names, in any letter case.
-  for (const char* typed : {"8", " 8 "}) EXPECT_EQ(bin.Latest(typed)->deleted, "17.12.2026 10:20:31");
+  for (const char* typed : {"8", " 8 "})
+    EXPECT_EQ(bin.Latest(typed)->deleted, "17.12.2026 10:20:31");
   EXPECT_FALSE(bin.Latest("9"));
   ASSERT_FALSE(session.RestoreFromBinAs(*bin.Latest("8"), "").empty());
   EXPECT_EQ(session.act.prostoi, "second");
@@ -152,7 +154,8 @@ TEST_F(RecycleBinTest, OldItemsHalfMadeItemsAndScratchGoAtTheNextStart) {
   session.Create();  // item 1 is 15 days old, item 2 is 12: both over 3 days
   EXPECT_TRUE(session.BinItems().empty());
   std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(FsPath(bin))) left.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(FsPath(bin)))
+    left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"mine"});
 }
 
@@ -179,9 +182,9 @@ TEST_F(RecycleBinTest, EmptyingByHandAsksFirst) {
   dialogs.confirms = {false};
   EXPECT_FALSE(session.EmptyBin());
   EXPECT_EQ(session.BinItems().size(), 1u);
-  EXPECT_EQ(dialogs.shown, std::vector<std::string>{W(
-                               "confirm: Очистить корзину? Удаленные Акт-Наряды будут потеряны "
-                               "безвозвратно.")});
+  EXPECT_EQ(dialogs.shown, std::vector<std::string>{
+                               W("confirm: Очистить корзину? Удаленные Акт-Наряды будут потеряны "
+                                 "безвозвратно.")});
   dialogs.confirms = {true};
   EXPECT_TRUE(session.EmptyBin());
   EXPECT_TRUE(session.BinItems().empty());
@@ -192,14 +195,14 @@ TEST_F(RecycleBinTest, EmptyingByHandAsksFirst) {
 
 TEST_F(RecycleBinTest, TheActOrderOpenAtCloseIsOpenAfterTheNextStart) {
   struct Case {
-    const char* number;     // the act-order open at close ("" for none)
+    const char* number;  // the act-order open at close ("" for none)
     bool deleted_meanwhile;
     bool reopened;
   };
   for (const Case& c : std::vector<Case>{{"31", false, true},
-                                          {"2027\\4", false, true},
-                                          {"", false, false},
-                                          {"32", true, false}}) {
+                                         {"2027\\4", false, true},
+                                         {"", false, false},
+                                         {"32", true, false}}) {
     SCOPED_TRACE(c.number);
     session.ChangeFolder(session.ActsFolder());
     std::string folder;
@@ -237,13 +240,13 @@ TEST_F(RecycleBinTest, TheNextFreeNumberFollowsTheHighestOne) {
     const char* next;
   };
   for (const Case& c : std::vector<Case>{{{}, "1"},
-                                          {{"7", "12", "3"}, "13"},
-                                          {{"009"}, "010"},
-                                          {{"99"}, "100"},
-                                          {{"A-9", "A-10", "B"}, "A-11"},
-                                          {{"5", "6"}, "7"},
-                                          {{"A-6", "A-7", "6"}, "A-8"},
-                                          {{"41", "42x"}, "42"}}) {
+                                         {{"7", "12", "3"}, "13"},
+                                         {{"009"}, "010"},
+                                         {{"99"}, "100"},
+                                         {{"A-9", "A-10", "B"}, "A-11"},
+                                         {{"5", "6"}, "7"},
+                                         {{"A-6", "A-7", "6"}, "A-8"},
+                                         {{"41", "42x"}, "42"}}) {
     fs::remove_all(FsPath(dir.path() + "Acts"));
     fs::create_directories(FsPath(dir.path() + "Acts"));
     for (const char* f : c.folders) fs::create_directories(FsPath(dir.path() + "Acts/" + f));
