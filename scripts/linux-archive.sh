@@ -15,7 +15,7 @@ build="${KW_ARCHIVE_BUILD:-$root/build/archive}"
 # plugins need when Qt loads them.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_RPATH='$ORIGIN/lib' -DCMAKE_EXE_LINKER_FLAGS=-Wl,--disable-new-dtags >/dev/null
-cmake --build "$build" --target Kelvor_W actorder
+cmake --build "$build" --target Kelvor_W actorder kw_guide_shots
 
 version="$(sed -n 's/.*kProgramVersion = "\([0-9.]*\).*/\1/p' "$root/src/model/version.h")"
 name="Kelvor_W-$version-linux-$(uname -m)"
@@ -46,6 +46,31 @@ for binary in "$folder/Kelvor_W" "$folder/plugins/platforms/libqxcb.so" \
   done
 done
 
+# The licence of every library that goes with the program, as Debian
+# states it for the package it came from, and the texts those name.
+mkdir -p "$folder/LICENSES"
+cp /usr/share/common-licenses/LGPL-3 "$folder/LICENSES/LGPL-3.txt"
+cp /usr/share/common-licenses/GPL-3 "$folder/LICENSES/GPL-3.txt"
+{
+  echo "Libraries in lib/ and plugins/ and the Debian package each comes from;"
+  echo "PACKAGE.copyright is that package's copyright and licence statement."
+  echo "Qt 6 is under the GNU LGPL v3 (LGPL-3.txt, which builds on GPL-3.txt)."
+  echo
+} >"$folder/LICENSES/README.txt"
+for shipped in "$folder"/lib/* "$folder"/plugins/*/*.so; do
+  name="$(basename "$shipped")"
+  if [[ "$shipped" == "$folder"/lib/* ]]; then
+    source_path="$(realpath "$(ldconfig -p | awk -v l="$name" '$1 == l {print $NF; exit}')")"
+  else
+    source_path="$qt_plugins/${shipped#"$folder"/plugins/}"
+  fi
+  package="$( (dpkg -S "$source_path" 2>/dev/null || dpkg -S "/usr$source_path" 2>/dev/null) \
+    | head -n 1 | cut -d: -f1)"
+  [ -n "$package" ] || { echo "no Debian package owns $source_path ($name)" >&2; exit 1; }
+  cp "/usr/share/doc/$package/copyright" "$folder/LICENSES/$package.copyright"
+  echo "${shipped#"$folder"/}: $package" >>"$folder/LICENSES/README.txt"
+done
+
 cat >"$folder/qt.conf" <<CONF
 [Paths]
 Prefix = .
@@ -54,7 +79,7 @@ Plugins = plugins
 Translations = translations
 CONF
 cp "$root/packaging/linux/Kelvor_W.desktop" "$root/packaging/linux/kelvor_w.svg" \
-  "$root/packaging/linux/README.txt" "$folder/"
+  "$root/packaging/linux/README.txt" "$root/packaging/linux/README.ru.txt" "$folder/"
 chmod 755 "$folder/Kelvor_W.desktop"
 
 archive="$root/build/$name.tar.gz"
@@ -78,6 +103,14 @@ for plugin in "$unpacked"/plugins/*/*.so; do
   for lib in $(ldd "$plugin" | awk '$1 ~ /^libQt6/ {print $1}'); do
     [ -f "$unpacked/lib/$lib" ] || { echo "check failed: $lib for $plugin is not in lib/" >&2; exit 1; }
   done
+done
+# Every library shipped has its licence beside it, and the guide its pictures.
+for shipped in "$unpacked"/lib/* "$unpacked"/plugins/*/*.so; do
+  grep -q "^${shipped#"$unpacked"/}: " "$unpacked/LICENSES/README.txt" ||
+    { echo "check failed: no licence for ${shipped#"$unpacked"/}" >&2; exit 1; }
+done
+for picture in $(sed -n 's/.*src="\(img\/[^"]*\)".*/\1/p' "$unpacked/Help/guide.html"); do
+  [ -f "$unpacked/Help/$picture" ] || { echo "check failed: the guide's $picture is missing" >&2; exit 1; }
 done
 env -i PATH=/usr/bin:/bin HOME="$check/home" "$unpacked/actorder" new 1 >/dev/null
 [ -f "$unpacked/Acts/1/ThisAct.ini" ] || { echo "check failed: actorder made no act-order" >&2; exit 1; }

@@ -49,6 +49,16 @@ if grep -rqs QTranslator "$root/src/app"; then
   mkdir -p "$folder/translations"
   cp "/usr/share/qt6/translations/qtbase_ru.qm" "$folder/translations/"
 fi
+# The user's guide; its pictures come from the window as the Linux build of
+# the same sources draws it (kw_guide_shots runs natively, not under Wine).
+mkdir -p "$folder/Help"
+cp "$root"/doc/guide/*.html "$folder/Help/"
+shots="$(find "$root/build" -maxdepth 4 -type f -name kw_guide_shots -perm -u+x 2>/dev/null | head -n 1)"
+if [ -n "$shots" ]; then
+  QT_QPA_PLATFORM=offscreen "$shots" "$folder/Help/img" "$root/samples/SYS" 2>/dev/null
+else
+  echo "windows-build.sh: no Linux build of kw_guide_shots; the guide goes without its pictures" >&2
+fi
 (cd "$dist" && cmake -E tar cf Kelvor_W.zip --format=zip Kelvor_W)
 echo "Portable folder: $folder ($(du -sh "$folder" | cut -f1))"
 echo "Zip: $dist/Kelvor_W.zip ($(du -h "$dist/Kelvor_W.zip" | cut -f1))"

@@ -18,15 +18,15 @@ TBinBox::TBinBox(Commands commands, QWidget* parent)
   setModal(true);
   resize(520, 360);
 
-  auto* note = new QLabel(QString::fromUtf8(
-      "Удаленные Акт-Наряды. Восстановленный возвращается под своим номером "
-      "(если номер занят - под новым). Старые удаляются из корзины сами."));
+  auto* note = new QLabel(
+      QString::fromUtf8("Удаленные Акт-Наряды. Восстановленный возвращается под своим номером "
+                        "(если номер занят - под новым). Старые удаляются из корзины сами."));
   note->setWordWrap(true);
 
   Items = new QTableWidget(0, 3, this);
   Items->setObjectName(QStringLiteral("BinItems"));
-  Items->setHorizontalHeaderLabels({QString::fromUtf8("Номер"), QString::fromUtf8("Папка"),
-                                    QString::fromUtf8("Удален")});
+  Items->setHorizontalHeaderLabels(
+      {QString::fromUtf8("Номер"), QString::fromUtf8("Папка"), QString::fromUtf8("Удален")});
   Items->setSelectionBehavior(QAbstractItemView::SelectRows);
   Items->setSelectionMode(QAbstractItemView::SingleSelection);
   Items->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -39,9 +39,15 @@ struct Topic {
   const char* section;
 };
 const Topic kTopics[] = {
-    {"Этапы/Условия", "stages"},    {"Оборудование", "equipment"}, {"Списочный состав", "crew"},
-    {"ГИС и всп.работы", "gis"},    {"ПВР", "pvr"},                {"Дополнительно", "extra"},
-    {"Печать", "print"},            {"Реестр", "register"},       {"Отчёты", "reports"},
+    {"Этапы/Условия", "stages"},
+    {"Оборудование", "equipment"},
+    {"Списочный состав", "crew"},
+    {"ГИС и всп.работы", "gis"},
+    {"ПВР", "pvr"},
+    {"Дополнительно", "extra"},
+    {"Печать", "print"},
+    {"Реестр", "register"},
+    {"Отчёты", "reports"},
     {"Настройка", "settings"},
 };
 
@@ -112,7 +118,8 @@ QString TForm1::HelpTopic() const {
 void TForm1::HelpClick() {
   const QString file = kw::app::ToQt(session_.paths().GuideFile());
   if (!QFileInfo::exists(file)) {
-    dialogs_.Message(kw::app::W("Руководство пользователя не найдено: ") + session_.paths().GuideFile());
+    dialogs_.Message(kw::app::W("Руководство пользователя не найдено: ") +
+                     session_.paths().GuideFile());
     return;
   }
   if (!Help) Help = new kw::app::HelpWindow(this);

@@ -2,6 +2,8 @@
 // the guide at the tab in front; the recycle bin's window brings a deleted
 // act-order back; the status bar names the last save; the act-order open at
 // close is open again at the next start.
+#include "app/shortcuts.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -16,7 +18,6 @@
 #include "app/about_box.h"
 #include "app/bin_box.h"
 #include "app/help_window.h"
-#include "app/shortcuts.h"
 #include "form_fixture.h"
 #include "util/platform.h"
 
@@ -37,8 +38,8 @@ class ShortcutTest : public FormTest {
 };
 
 TEST_F(ShortcutTest, NoShortcutTakesAKeyOfTheTablesOrLists) {
-  const Qt::Key taken[] = {Qt::Key_F5, Qt::Key_F8, Qt::Key_Insert, Qt::Key_Escape, Qt::Key_Return,
-                           Qt::Key_Enter};
+  const Qt::Key taken[] = {Qt::Key_F5,     Qt::Key_F8,     Qt::Key_Insert,
+                           Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter};
   for (const app::Shortcut& s : app::Shortcuts()) {
     ASSERT_EQ(s.keys.count(), 1);
     for (Qt::Key key : taken) EXPECT_NE(s.keys[0].key(), key) << s.keys.toString().toStdString();
@@ -104,8 +105,8 @@ TEST_F(ShortcutTest, CtrlFGoesToTheRegistersSearchBox) {
 TEST_F(ShortcutTest, F1OpensTheGuideAtTheTabInFront) {
   Open();
   Press(QKeySequence(Qt::Key_F1));
-  EXPECT_EQ(LastMessage(), W("Руководство пользователя не найдено: ") + dir.path() +
-                               "Help" + kw::kDirSep + "guide.html");
+  EXPECT_EQ(LastMessage(), W("Руководство пользователя не найдено: ") + dir.path() + "Help" +
+                               kw::kDirSep + "guide.html");
   EXPECT_EQ(form->Help, nullptr);
 
   fs::create_directories(Path("Help"));
