@@ -11,6 +11,7 @@
 #include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/files.h"
+#include "util/folder_commit.h"
 #include "util/platform.h"
 #include "util/strings.h"
 
