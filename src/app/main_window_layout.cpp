@@ -33,16 +33,13 @@ using kw::app::ActGrid;
 using kw::app::Glyph;
 using kw::app::TabPages;
 using kw::app::ToQt;
+using kw::app::U8;
 
 namespace {
 
 const char* const kRowsHint = "Строки: F5-добавить, Ins-вставить, F8-удалить";
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr std::int32_t kWindowTextColor = -16777208;  // clWindowText
-
-QString U8(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 void MakeSilver(QWidget* w) {
   QPalette p = w->palette();
@@ -232,10 +229,15 @@ void TForm1::BuildWindow() {
     b->setFixedSize(24, 24);
     b->setFocusPolicy(Qt::NoFocus);  // a status-bar button leaves the focus where it is
   }
+  LabelCheck = new QLabel;
+  LabelCheck->setObjectName(QStringLiteral("LabelCheck"));
+  LabelCheck->setStyleSheet(QStringLiteral("color: #a00000"));
+  LabelCheck->setTextFormat(Qt::PlainText);
   status->addWidget(LabelTimeSys);
   status->addSpacing(16);
   status->addWidget(LabelSaved);
-  status->addStretch(1);
+  status->addSpacing(12);
+  status->addWidget(LabelCheck, 1);
   status->addWidget(SpeedButton2);
   status->addWidget(SpeedButtonHelp);
   status->addWidget(SpeedButton1);

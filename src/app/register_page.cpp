@@ -16,10 +16,6 @@ namespace kw::app {
 
 namespace {
 
-QString U8(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 bool Numeric(int column) {
   return column == RegisterModel::kHours || column == RegisterModel::kGis ||
          column == RegisterModel::kCharges;

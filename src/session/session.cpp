@@ -7,12 +7,13 @@
 #include "format/recycle_bin.h"
 #include "format/settings_file.h"
 #include "output/form.h"
-#include "session/list_entry.h"
+#include "session/add_list_entry.h"
 #include "session/save.h"
 #include "util/clock.h"
 #include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/files.h"
+#include "util/folder_commit.h"
 #include "util/platform.h"
 #include "util/strings.h"
 
@@ -190,7 +191,7 @@ void Session::NoteSave(SaveKind kind) {
 
 void Session::Close() {
   // Each step on its own, so a file that cannot be written costs only itself.
-  Guarded([&] { SaveAct(act, lists, dialogs_, false, OpenFolder()); });
+  Guarded([&] { SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_); });
   // Before start-up has read them the defaults and lists are empty here:
   // writing them would empty the files.
   if (started_) {
@@ -213,6 +214,7 @@ void Session::SetCurrentFolder(const std::string& folder) {
   current_folder_ = folder;
   edit_start_.reset();
   save_status_.clear();
+  cell_problems_.clear();
   SetupGrids(act);
   try {
     LoadAct(act, lists, OpenFolder());
@@ -227,7 +229,7 @@ void Session::SetCurrentFolder(const std::string& folder) {
 
 bool Session::Save(bool compact) {
   bool saved = false;
-  Guarded([&] { saved = SaveAct(act, lists, dialogs_, compact, OpenFolder()); });
+  Guarded([&] { saved = SaveAct(act, lists, dialogs_, compact, OpenFolder(), &cell_problems_); });
   if (saved) NoteSave(compact ? SaveKind::kButton : SaveKind::kLeaving);
   return saved;
 }
@@ -316,7 +318,7 @@ std::string Session::CopyActAs(const std::string& number) {
 
 void Session::SaveNow() {
   Guarded([&] {
-    if (SaveAct(act, lists, dialogs_, true, OpenFolder()))
+    if (SaveAct(act, lists, dialogs_, true, OpenFolder(), &cell_problems_))
       NoteSave(SaveKind::kButton);
     else
       dialogs_.Message(S(kSaveFailed));
@@ -545,7 +547,7 @@ bool Session::CheckActDate() {
     return false;
   }
   Guarded([&] {
-    if (SaveAct(act, lists, dialogs_, false, OpenFolder()))
+    if (SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_))
       NoteSave(SaveKind::kLeaving);
     else
       dialogs_.Message(S(kSaveFailed));
@@ -562,7 +564,8 @@ void Session::EditPosition() {
                                act.table(kCrew).Cell(kCrewPosition, row));
     if (!text) return;
     act.table(kCrew).SetCell(kCrewPosition, row, TrimCopy(*text));
-    if (SaveAct(act, lists, dialogs_, false, OpenFolder())) NoteSave(SaveKind::kPosition);
+    if (SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_))
+      NoteSave(SaveKind::kPosition);
   });
 }
 
@@ -626,7 +629,7 @@ void Session::SelectStageCell(int col, int row) {
   StageCellSelected(act, col, row);
 }
 
-void Session::PrintPages(PagePrinter& printer) {
+void Session::PrintPages(DirectPrinter& printer) {
   if (!dialogs_.Confirm(S(kPrepare))) return;
   const int margin = printer.LeftMargin();
   if (!printer.Available()) {
@@ -655,14 +658,17 @@ void Session::Compose() {
     // Saved, loaded back, given its pages and saved again, as one save: a
     // crash leaves the act-order without its new pages or with them.
     auto lines = ReadLinesLimited(TemplateFile());
-    SaveActTwice(act, lists, dialogs_, folder, [&](ActContent& a) {
-      a.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
-      a.page2.clear();
-      if (lines) {
-        a.page1 = BuildPage1(std::move(*lines), a, lists);
-        a.page2 = BuildPage2(a);
-      }
-    });
+    SaveActTwice(
+        act, lists, dialogs_, folder,
+        [&](ActContent& a) {
+          a.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
+          a.page2.clear();
+          if (lines) {
+            a.page1 = BuildPage1(std::move(*lines), a, lists);
+            a.page2 = BuildPage2(a);
+          }
+        },
+        &cell_problems_);
     LoadAct(act, lists, folder);
     NoteSave(SaveKind::kCompose);
   });

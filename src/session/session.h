@@ -24,13 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "entry/checks.h"
 #include "format/recycle_bin.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
 #include "model/settings.h"
 #include "session/dialogs.h"
+#include "session/direct_printer.h"
 #include "session/launcher.h"
-#include "session/page_printer.h"
 #include "session/program_folder.h"
 #include "session/read_ahead.h"
 
@@ -159,13 +160,16 @@ class Session {
   // Output and hand-off.
   void Compose();
   // Direct printing of both pages on `printer`, asking and telling as the relay print does.
-  void PrintPages(PagePrinter& printer);
+  void PrintPages(DirectPrinter& printer);
   void SavePagesToFile();
   void OpenPagesInViewer();
   void RelayPrint();
   void RecordPrintFont(const FontDescription& font);  // after the font dialog's OK
 
   Dialogs& dialogs() { return dialogs_; }
+  // The cells the last save's checks found wrong (none after another
+  // act-order was opened), in table order.
+  const CellProblems& cell_problems() const { return cell_problems_; }
   // The error box text of the last command that a failed write ended; "" when none.
   const std::string& last_error() const { return last_error_; }
 
@@ -215,6 +219,7 @@ class Session {
   std::string current_folder_;
   std::string last_error_;
   std::string save_status_;
+  CellProblems cell_problems_;
   // Last, so it is waited for before anything it could outlive.
   kw::ReadAhead read_ahead_;
 };

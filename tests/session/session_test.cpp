@@ -170,7 +170,7 @@ TEST_F(OutputCommandsTest, SaveToFileAndViewerWriteTheCombinedPages) {
 
 // Direct printing: the same questions and messages as the relay print, the
 // margin asked once the user agreed, a failed page ending the command.
-class RecordingPagePrinter : public PagePrinter {
+class RecordingDirectPrinter : public DirectPrinter {
  public:
   bool available = true;
   int margin = 2;
@@ -226,7 +226,7 @@ TEST_F(OutputCommandsTest, DirectPrintingAsksAndTellsAsTheRelayPrintDoes) {
     SCOPED_TRACE(c.what);
     dialogs.shown.clear();
     dialogs.confirms = c.confirms;
-    RecordingPagePrinter printer;
+    RecordingDirectPrinter printer;
     printer.available = c.available;
     printer.fail_job = c.fail_job;
     session.PrintPages(printer);

@@ -61,8 +61,8 @@ void FillExample(kw::Session& s) {
   a.table(kw::kEquipment).SetCell(1, 1, W("ЛКС-7 N 3"));
   a.table(kw::kInstruments).SetCell(0, 1, W("Прибор ГК"));
   a.table(kw::kInstruments).SetCell(1, 1, W("СРК-42"));
-  const char* gis[][4] = {{"101", "1", "1200", "1850"}, {"102", "1", "1200", "1850"},
-                          {"105", "2", "1600", "1850"}};
+  const char* gis[][4] = {
+      {"101", "1", "1200", "1850"}, {"102", "1", "1200", "1850"}, {"105", "2", "1600", "1850"}};
   for (int r = 1; r <= 3; ++r) {
     s.EditCell(kw::kGis, kw::kGisCode, r, gis[r - 1][0]);
     s.EditCell(kw::kGis, kw::kGisNsp, r, gis[r - 1][1]);
@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
     int tn1, tn2, tn3;
   };
   const Shot shots[] = {
-      {"stages.png", 0, 0, 0}, {"equipment.png", 0, 0, 1}, {"crew.png", 0, 0, 2},
-      {"gis.png", 0, 0, 3},    {"pvr.png", 0, 0, 4},       {"extra.png", 0, 0, 5},
-      {"print.png", 0, 1, 0},  {"register.png", 0, 2, 0},  {"reports.png", 0, 3, 0},
+      {"stages.png", 0, 0, 0},   {"equipment.png", 0, 0, 1}, {"crew.png", 0, 0, 2},
+      {"gis.png", 0, 0, 3},      {"pvr.png", 0, 0, 4},       {"extra.png", 0, 0, 5},
+      {"print.png", 0, 1, 0},    {"register.png", 0, 2, 0},  {"reports.png", 0, 3, 0},
       {"settings.png", 1, 0, 0},
   };
   bool ok = true;
