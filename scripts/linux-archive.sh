@@ -58,15 +58,15 @@ cp /usr/share/common-licenses/GPL-3 "$folder/LICENSES/GPL-3.txt"
   echo
 } >"$folder/LICENSES/README.txt"
 for shipped in "$folder"/lib/* "$folder"/plugins/*/*.so; do
-  name="$(basename "$shipped")"
+  library="$(basename "$shipped")"
   if [[ "$shipped" == "$folder"/lib/* ]]; then
-    source_path="$(realpath "$(ldconfig -p | awk -v l="$name" '$1 == l {print $NF; exit}')")"
+    source_path="$(realpath "$(ldconfig -p | awk -v l="$library" '$1 == l {print $NF; exit}')")"
   else
     source_path="$qt_plugins/${shipped#"$folder"/plugins/}"
   fi
   package="$( (dpkg -S "$source_path" 2>/dev/null || dpkg -S "/usr$source_path" 2>/dev/null) \
     | head -n 1 | cut -d: -f1)"
-  [ -n "$package" ] || { echo "no Debian package owns $source_path ($name)" >&2; exit 1; }
+  [ -n "$package" ] || { echo "no Debian package owns $source_path ($library)" >&2; exit 1; }
   cp "/usr/share/doc/$package/copyright" "$folder/LICENSES/$package.copyright"
   echo "${shipped#"$folder"/}: $package" >>"$folder/LICENSES/README.txt"
 done

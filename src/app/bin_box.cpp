@@ -38,7 +38,9 @@ TBinBox::TBinBox(Commands commands, QWidget* parent)
   Restore->setObjectName(QStringLiteral("BinRestore"));
   Empty = buttons->addButton(QString::fromUtf8("Очистить корзину"), QDialogButtonBox::ActionRole);
   Empty->setObjectName(QStringLiteral("BinEmpty"));
-  QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+  QPushButton* close =
+      buttons->addButton(QString::fromUtf8("Закрыть"), QDialogButtonBox::RejectRole);
+  close->setObjectName(QStringLiteral("BinClose"));
   close->setDefault(true);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   connect(Restore, &QPushButton::clicked, this, [this] {

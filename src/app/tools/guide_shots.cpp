@@ -17,6 +17,7 @@
 #include "app/font_chooser.h"
 #include "app/main_window.h"
 #include "app/page_printer.h"
+#include "app/qt_translations.h"
 #include "app/text.h"
 #include "session/session.h"
 #include "util/clock.h"
@@ -91,6 +92,7 @@ bool Save(QWidget* w, const QString& path) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  kw::app::InstallQtTranslations();  // the standard buttons in Russian, as the program has them
   if (argc != 3) {
     std::fprintf(stderr, "usage: kw_guide_shots OUT_DIR SYS_DIR\n");
     return 2;
