@@ -49,12 +49,17 @@ QString Lpstat(const QStringList& args) {
 QString QueueTrouble(const PrintQueue& queue) {
   const QString printer = Lpstat({QStringLiteral("-l"), QStringLiteral("-p"), queue.name});
   const QString jobs = Lpstat({QStringLiteral("-l"), QStringLiteral("-o"), queue.name});
+  QStringList trouble;
   for (const QString& text : {printer, jobs}) {
-    if (text.contains(QStringLiteral("Filter failed")) ||
-        text.contains(QStringLiteral("disabled")) || text.contains(QStringLiteral("stopped")))
-      return text.trimmed();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+      if (line.contains(QStringLiteral("Filter failed")) ||
+          line.contains(QStringLiteral("disabled")) || line.contains(QStringLiteral("stopped")))
+        trouble << lines.front().trimmed() << line.trimmed();
+    }
   }
-  return QString();
+  trouble.removeDuplicates();
+  return trouble.join(QStringLiteral("; "));
 }
 
 // Waits for `done`, a minute and a half on the clock at most, and fails at
