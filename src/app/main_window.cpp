@@ -228,7 +228,30 @@ void TForm1::RefreshFromAct() {
   refreshing_ = true;
   for (ActGrid* grid : grids_) grid->ShowGrid(session_.act.table(grid->table()));
   for (const auto& show : views_) show();
+  ShowCellProblems();
   refreshing_ = false;
+}
+
+void TForm1::ShowCellProblems() {
+  const kw::CellProblems& problems = session_.cell_problems();
+  for (ActGrid* grid : grids_) {
+    std::vector<ActGrid::Mark> marks;
+    for (const kw::CellProblem& p : problems)
+      if (p.table == grid->table()) marks.push_back({p.col, p.row, ToQt(p.reason)});
+    grid->MarkCells(marks);
+  }
+  if (problems.empty()) {
+    if (showing_problem_) LabelCheck->clear();
+    showing_problem_ = false;
+    return;
+  }
+  QString text =
+      QString::fromUtf8("Ошибка: ") + ToQt(kw::DescribeProblem(problems.front(), session_.act));
+  if (problems.size() > 1)
+    text += QString::fromUtf8(" (ещё ошибок: %1)").arg(static_cast<int>(problems.size() - 1));
+  LabelCheck->setText(text);
+  LabelCheck->setToolTip(text);
+  showing_problem_ = true;
 }
 
 void TForm1::RefreshActList() {

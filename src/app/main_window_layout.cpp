@@ -222,8 +222,13 @@ void TForm1::BuildWindow() {
     b->setFixedSize(24, 24);
     b->setFocusPolicy(Qt::NoFocus);  // a status-bar button leaves the focus where it is
   }
+  LabelCheck = new QLabel;
+  LabelCheck->setObjectName(QStringLiteral("LabelCheck"));
+  LabelCheck->setStyleSheet(QStringLiteral("color: #a00000"));
+  LabelCheck->setTextFormat(Qt::PlainText);
   status->addWidget(LabelTimeSys);
-  status->addStretch(1);
+  status->addSpacing(12);
+  status->addWidget(LabelCheck, 1);
   status->addWidget(SpeedButton2);
   status->addWidget(SpeedButton1);
   layout->addWidget(Panel1);

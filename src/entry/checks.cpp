@@ -22,6 +22,40 @@ bool IsBlank(const Grid& g, int col, int row) {
   return TrimCopy(g.Cell(col, row)).empty();
 }
 
+using namespace kw::literals;
+
+void Note(CellProblems* problems, int table, int col, int row, std::string_view what,
+          const std::string& text) {
+  if (!problems) return;
+  std::string reason(what);
+  reason += " \u00AB"_w;
+  reason += text;
+  reason += "\u00BB"_w;
+  problems->push_back({table, col, row, std::move(reason)});
+}
+
+// A number cell: trimmed and, typed with a decimal comma, stored with a
+// point. False, noted, for a text that is still no number.
+bool NumberCell(Grid& g, int table, int col, int row, CellProblems* problems) {
+  g.SetCell(col, row, TypedNumberText(g.Cell(col, row)));
+  const std::string& text = g.Cell(col, row);
+  if (text.empty() || IsNumber(text)) return true;
+  Note(problems, table, col, row, "не число:"_w, text);
+  return false;
+}
+
+// A free-text cell whose figure the register counts: only a decimal comma
+// is changed (to a point); a text that is no number is noted, not refused.
+void CountedCell(Grid& g, int table, int col, int row, CellProblems* problems) {
+  const std::string trimmed = TrimCopy(g.Cell(col, row));
+  std::string stored = TypedNumberText(trimmed);
+  if (stored.empty() || IsNumber(stored)) {
+    if (stored != trimmed) g.SetCell(col, row, std::move(stored));
+    return;
+  }
+  Note(problems, table, col, row, "не число, не считается:"_w, trimmed);
+}
+
 // Where a list table keeps the code, the name and the unit, and which
 // list selection follows it.
 struct ListTable {
@@ -131,7 +165,26 @@ void Picked(ActContent& act, const ListTable& t, const RefList& list, int index,
 
 }  // namespace
 
-int CheckStages(ActContent& act) {
+std::string DescribeProblem(const CellProblem& problem, const ActContent& act) {
+  static constexpr std::string_view kTables[kTableCount] = {
+      "Этапы работ"_w,      "Условия работ"_w, "Списочный состав"_w, "Оборудование"_w, "Приборы"_w,
+      "ГИС и всп.работы"_w, "ПВР"_w,
+  };
+  if (problem.table < kStages || problem.table > kPvr) return problem.reason;
+  const Grid& g = act.table(problem.table);
+  std::string text(kTables[problem.table - 1]);
+  const std::string row_name =
+      HasFixedColumn(problem.table) ? TrimCopy(g.Cell(0, problem.row)) : "";
+  if (!row_name.empty())
+    text += ", " + row_name;
+  else
+    text += std::string(", строка "_w) + std::to_string(problem.row);
+  const std::string caption = HasFixedRow(problem.table) ? TrimCopy(g.Cell(problem.col, 0)) : "";
+  if (!caption.empty()) text += std::string(", \u00AB"_w) + caption + std::string("\u00BB"_w);
+  return text + ": " + problem.reason;
+}
+
+int CheckStages(ActContent& act, CellProblems* problems) {
   Grid& g = act.table(kStages);
   int errors = 0;
   for (int r = 1; r <= g.last_row(); ++r) {
@@ -141,14 +194,21 @@ int CheckStages(ActContent& act) {
       if (!g.Cell(kStageTime, r).empty()) {
         // An invalid time stays as typed so the user can see and fix it.
         g.SetCell(kStageTime, r, NormalizeTimeCopy(g.Cell(kStageTime, r)));
-        if (!IsTime(TrimCopy(g.Cell(kStageTime, r)))) ++errors;
+        if (!IsTime(TrimCopy(g.Cell(kStageTime, r)))) {
+          ++errors;
+          Note(problems, kStages, kStageTime, r, "не время:"_w, g.Cell(kStageTime, r));
+        }
       }
       if (!g.Cell(kStageDate, r).empty()) {
         // An invalid date is erased, so it is reported by this save only.
-        g.SetCell(kStageDate, r, DateCopyOrEmpty(g.Cell(kStageDate, r)));
-        if (!IsDate(TrimCopy(g.Cell(kStageDate, r)))) ++errors;
+        const std::string typed = g.Cell(kStageDate, r);
+        g.SetCell(kStageDate, r, DateCopyOrEmpty(typed));
+        if (!IsDate(TrimCopy(g.Cell(kStageDate, r)))) {
+          ++errors;
+          Note(problems, kStages, kStageDate, r, "не дата, стёрта:"_w, typed);
+        }
       }
-    } else if (!g.Cell(kStageTime, r).empty() && !IsNumber(g.Cell(kStageTime, r))) {
+    } else if (!NumberCell(g, kStages, kStageTime, r, problems)) {
       ++errors;
     }
   }
@@ -179,25 +239,21 @@ int CheckStages(ActContent& act) {
   return errors;
 }
 
-int CheckConditions(ActContent& act) {
+int CheckConditions(ActContent& act, CellProblems* problems) {
   Grid& g = act.table(kConditions);
   int errors = 0;
-  for (int r = 1; r <= g.last_row(); ++r) {
-    TrimCell(g, kConditionValue, r);
-    if (!g.Cell(kConditionValue, r).empty() && !IsNumber(g.Cell(kConditionValue, r))) ++errors;
-  }
+  for (int r = 1; r <= g.last_row(); ++r)
+    if (!NumberCell(g, kConditions, kConditionValue, r, problems)) ++errors;
   return errors;
 }
 
-int CheckCrew(ActContent& act) {
+int CheckCrew(ActContent& act, CellProblems* problems) {
   Grid& g = act.table(kCrew);
   int errors = 0;
   for (int r = 1; r <= g.last_row(); ++r) {
     // Position and name (columns 0 and 2) are left exactly as typed.
-    for (int c : {1, 3, 4, 5, 6, 7}) {
-      TrimCell(g, c, r);
-      if (!g.Cell(c, r).empty() && !IsNumber(g.Cell(c, r))) ++errors;
-    }
+    for (int c : {1, 3, 4, 5, 6, 7})
+      if (!NumberCell(g, kCrew, c, r, problems)) ++errors;
   }
   return errors;
 }
@@ -215,39 +271,54 @@ int CheckInstruments(ActContent& act) {
   return 0;
 }
 
-int CheckGis(ActContent& act, const RefList& gis, bool compact) {
-  return CheckListTable(act, kGisTable, gis, compact);
+int CheckGis(ActContent& act, const RefList& gis, bool compact, CellProblems* problems) {
+  CheckListTable(act, kGisTable, gis, compact);
+  // Depths and totals are counted in the register and reports: one that is
+  // no number would count as nothing, so it is shown, though not refused
+  // (the number of runs and the charge quantities, below, alike).
+  Grid& g = act.table(kGis);
+  for (int r = 1; r <= g.last_row(); ++r)
+    for (int c : {kGisFrom, kGisTo, kGisTotal}) CountedCell(g, kGis, c, r, problems);
+  return 0;
 }
 
-int CheckPvr(ActContent& act, const RefList& pvr, bool compact) {
-  return CheckListTable(act, kPvrTable, pvr, compact);
+int CheckPvr(ActContent& act, const RefList& pvr, bool compact, CellProblems* problems) {
+  CheckListTable(act, kPvrTable, pvr, compact);
+  Grid& g = act.table(kPvr);
+  for (int r = 1; r <= g.last_row(); ++r) CountedCell(g, kPvr, kPvrCount, r, problems);
+  return 0;
 }
 
 CheckReport CheckTable(ActContent& act, const Lists& lists, int table, bool compact) {
-  using namespace kw::literals;
+  CheckReport report;
+  CellProblems* cells = &report.cells;
   switch (table) {
-    case kStages: {
-      const int errors = CheckStages(act);
-      return {errors, errors > 0 ? "В этапах работ были ошибки !!!"_w : std::string_view()};
-    }
-    case kConditions: {
-      const int errors = CheckConditions(act);
-      return {errors, errors > 0 ? "В условиях работ были ошибки !!!"_w : std::string_view()};
-    }
-    case kCrew: {
-      const int errors = CheckCrew(act);
-      return {errors, errors > 0 ? "В списочном составе были ошибки !!!"_w : std::string_view()};
-    }
+    case kStages:
+      report.errors = CheckStages(act, cells);
+      if (report.errors > 0) report.message = "В этапах работ были ошибки !!!"_w;
+      break;
+    case kConditions:
+      report.errors = CheckConditions(act, cells);
+      if (report.errors > 0) report.message = "В условиях работ были ошибки !!!"_w;
+      break;
+    case kCrew:
+      report.errors = CheckCrew(act, cells);
+      if (report.errors > 0) report.message = "В списочном составе были ошибки !!!"_w;
+      break;
     case kEquipment:
-      return {CheckEquipment(act), {}};
+      report.errors = CheckEquipment(act);
+      break;
     case kInstruments:
-      return {CheckInstruments(act), {}};
+      report.errors = CheckInstruments(act);
+      break;
     case kGis:
-      return {CheckGis(act, lists.gis, compact), {}};
+      report.errors = CheckGis(act, lists.gis, compact, cells);
+      break;
     case kPvr:
-      return {CheckPvr(act, lists.pvr, compact), {}};
+      report.errors = CheckPvr(act, lists.pvr, compact, cells);
+      break;
   }
-  return {};
+  return report;
 }
 
 void FillCrewHours(ActContent& act) {
@@ -307,8 +378,8 @@ void GisTextEdited(ActContent& act, const RefList& gis, int col, int row, const 
   auto value = [&](int c) -> const std::string& { return c == col ? text : g.Cell(c, row); };
   int repeat = TextToInt(value(2), 0);
   if (repeat <= 0) repeat = 1;
-  const double from = TextToReal(value(3), 0);
-  const double to = TextToReal(value(4), 0);
+  const double from = TypedNumber(value(3)).value_or(0);
+  const double to = TypedNumber(value(4)).value_or(0);
   g.SetCell(5, row, TrimCopy(RealToText(2, (to - from) * repeat)));
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "util/cp1251_table.h"
+#include "util/dates.h"
 #include "util/strings.h"
 
 namespace kw {
@@ -188,7 +189,8 @@ std::vector<std::string> BuildPage2(const ActContent& act) {
     page.push_back(TableLine(
         kGisColumns,
         [&](int col) {
-          if (col == kGisTotal) return RealToTextCompact(2, TextToReal(g.Cell(col, r), 0));
+          if (col == kGisTotal)
+            return RealToTextCompact(2, TypedNumber(g.Cell(col, r)).value_or(0));
           return g.Cell(col, r);
         },
         false));

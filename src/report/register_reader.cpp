@@ -51,8 +51,13 @@ struct Column {
   }
 };
 
-double Number(const std::string& trimmed) {
-  return TextToReal(trimmed, 0);
+// A figure of an act file, a decimal comma taken as the point; a text that
+// is no number counts 0 and is counted in `uncounted`, so it is shown.
+double Number(const std::string& trimmed, int& uncounted) {
+  if (trimmed.empty()) return 0;
+  const std::optional<double> v = TypedNumber(trimmed);
+  if (!v) ++uncounted;
+  return v.value_or(0);
 }
 
 // Which act files a folder listing holds (a folder of that name counts:
@@ -132,7 +137,7 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
   }
   if (!r.dated()) r.date_key = 0;
 
-  r.hours = Number(cols[kStageTime].Cell(8));  // "Всего часов"
+  r.hours = Number(cols[kStageTime].Cell(8), r.uncounted);  // "Всего часов"
 
   const int crew_rows = TableFixedRows(kCrew);
   for (int row = 1; row < crew_rows; ++row) {
@@ -141,11 +146,11 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     if (c.name.empty()) continue;  // a row without a name has no crew member
     c.position = cols[kCrew0].Cell(row);
     c.number = cols[kCrew0 + 1].Cell(row);
-    c.well = Number(cols[kCrew0 + 3].Cell(row));
-    c.travel = Number(cols[kCrew0 + 4].Cell(row));
-    c.base = Number(cols[kCrew0 + 5].Cell(row));
-    c.night = Number(cols[kCrew0 + 6].Cell(row));
-    c.rk = Number(cols[kCrew0 + 7].Cell(row));
+    c.well = Number(cols[kCrew0 + 3].Cell(row), r.uncounted);
+    c.travel = Number(cols[kCrew0 + 4].Cell(row), r.uncounted);
+    c.base = Number(cols[kCrew0 + 5].Cell(row), r.uncounted);
+    c.night = Number(cols[kCrew0 + 6].Cell(row), r.uncounted);
+    c.rk = Number(cols[kCrew0 + 7].Cell(row), r.uncounted);
     r.crew.push_back(std::move(c));
   }
 
@@ -163,8 +168,8 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     g.unit = cols[kGisUnit].Cell(row);
     const std::string total = cols[kGisTotal].Cell(row);
     if (g.code.empty() && g.name.empty() && total.empty()) continue;
-    g.total = Number(total);
-    r.gis += g.total;
+    g.total = Number(total, r.uncounted);
+    if (g.printed()) r.gis += g.total;
     r.gis_rows.push_back(std::move(g));
   }
   const int pvr_rows = row_count(kPvrCode);
@@ -175,9 +180,9 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     p.unit = cols[kPvrCode + 3].Cell(row);
     const std::string quantity = cols[kPvrCode + 1].Cell(row);
     if (p.code.empty() && p.name.empty() && quantity.empty()) continue;
-    p.numeric = IsNumber(quantity);
-    p.quantity = p.numeric ? Number(quantity) : 0;
-    r.charges += p.quantity;
+    p.numeric = TypedNumber(quantity).has_value();
+    p.quantity = Number(quantity, r.uncounted);
+    if (p.printed()) r.charges += p.quantity;
     r.pvr_rows.push_back(std::move(p));
   }
   return true;

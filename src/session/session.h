@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/checks.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
 #include "model/settings.h"
@@ -144,6 +145,9 @@ class Session {
   void RecordPrintFont(const FontDescription& font);  // after the font dialog's OK
 
   Dialogs& dialogs() { return dialogs_; }
+  // The cells the last save's checks found wrong (none after another
+  // act-order was opened), in table order.
+  const CellProblems& cell_problems() const { return cell_problems_; }
   // The error box text of the last command that a failed write ended; "" when none.
   const std::string& last_error() const { return last_error_; }
 
@@ -186,6 +190,7 @@ class Session {
   Launcher& launcher_;
   std::string current_folder_;
   std::string last_error_;
+  CellProblems cell_problems_;
   // Last, so it is waited for before anything it could outlive.
   kw::ReadAhead read_ahead_;
 };
