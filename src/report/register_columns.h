@@ -28,7 +28,7 @@ struct RegisterColumn {
   bool in_json = true;
   // How the window's total line names the sum of the dated lines; empty: not summed.
   std::string_view total;
-  bool window_last = false;  // the window shows it after the others
+  bool window_last = false;                         // the window shows it after the others
   std::string (*text)(const ActRecord&) = nullptr;  // text and date columns
   double (*value)(const ActRecord&) = nullptr;      // number: the figure; date: the day; flag
 };
@@ -49,34 +49,77 @@ inline double SortDay(const ActRecord& r) {
 }
 
 inline constexpr RegisterColumn kTable[] = {
-    {"folder", "Папка"_w, ColumnKind::kText, true, {}, true,
+    {"folder",
+     "Папка"_w,
+     ColumnKind::kText,
+     true,
+     {},
+     true,
      [](const ActRecord& r) { return r.folder; }},
-    {"number", "Номер"_w, ColumnKind::kText, true, {}, false,
+    {"number",
+     "Номер"_w,
+     ColumnKind::kText,
+     true,
+     {},
+     false,
      [](const ActRecord& r) { return r.number; }},
-    {"date", "Дата"_w, ColumnKind::kDate, true, {}, false,
-     [](const ActRecord& r) { return r.date; }, SortDay},
-    {"party", "Партия"_w, ColumnKind::kText, true, {}, false,
+    {"date",
+     "Дата"_w,
+     ColumnKind::kDate,
+     true,
+     {},
+     false,
+     [](const ActRecord& r) { return r.date; },
+     SortDay},
+    {"party",
+     "Партия"_w,
+     ColumnKind::kText,
+     true,
+     {},
+     false,
      [](const ActRecord& r) { return r.party; }},
-    {"customer", "Заказчик"_w, ColumnKind::kText, true, {}, false,
+    {"customer",
+     "Заказчик"_w,
+     ColumnKind::kText,
+     true,
+     {},
+     false,
      [](const ActRecord& r) { return r.customer; }},
-    {"well", "Скв."_w, ColumnKind::kText, true, {}, false,
+    {"well",
+     "Скв."_w,
+     ColumnKind::kText,
+     true,
+     {},
+     false,
      [](const ActRecord& r) { return r.well; }},
-    {"oilfield", "Месторождение"_w, ColumnKind::kText, true, {},
-     false, [](const ActRecord& r) { return r.oilfield; }},
-    {"task", "Задача"_w, ColumnKind::kText, true, {}, false,
+    {"oilfield",
+     "Месторождение"_w,
+     ColumnKind::kText,
+     true,
+     {},
+     false,
+     [](const ActRecord& r) { return r.oilfield; }},
+    {"task",
+     "Задача"_w,
+     ColumnKind::kText,
+     true,
+     {},
+     false,
      [](const ActRecord& r) { return r.task; }},
-    {"hours", "Часы"_w, ColumnKind::kNumber, true,
-     "часов"_w, false, nullptr,
+    {"hours", "Часы"_w, ColumnKind::kNumber, true, "часов"_w, false, nullptr,
      [](const ActRecord& r) { return r.hours; }},
-    {"gis", "ГИС"_w, ColumnKind::kNumber, true,
-     "ГИС"_w, false, nullptr,
+    {"gis", "ГИС"_w, ColumnKind::kNumber, true, "ГИС"_w, false, nullptr,
      [](const ActRecord& r) { return r.gis; }},
-    {"charges", "Заряды"_w, ColumnKind::kNumber, true,
-     "зарядов"_w, false, nullptr,
+    {"charges", "Заряды"_w, ColumnKind::kNumber, true, "зарядов"_w, false, nullptr,
      [](const ActRecord& r) { return r.charges; }},
-    {"state", "Состояние"_w, ColumnKind::kText, false, {}, false,
-     StateText},
-    {"valid", {}, ColumnKind::kFlag, true, {}, false, nullptr,
+    {"state", "Состояние"_w, ColumnKind::kText, false, {}, false, StateText},
+    {"valid",
+     {},
+     ColumnKind::kFlag,
+     true,
+     {},
+     false,
+     nullptr,
      [](const ActRecord& r) { return r.dated() ? 1.0 : 0.0; }},
 };
 
@@ -105,8 +148,8 @@ std::string RegisterCell(const RegisterColumn& column, const ActRecord& record);
 
 // The sums of the dated lines among `rows`, as the total lines show them.
 struct RegisterTotals {
-  int acts = 0;                     // dated act-orders
-  std::vector<double> sums;         // per column of kRegisterColumns; 0 where not summed
+  int acts = 0;              // dated act-orders
+  std::vector<double> sums;  // per column of kRegisterColumns; 0 where not summed
 };
 RegisterTotals SumRegister(std::span<const ActRecord* const> rows);
 
