@@ -22,10 +22,10 @@ struct FileStamp;
 namespace kw::sys {
 
 #ifdef _WIN32
-inline constexpr int kErrNoSpace = 112;   // ERROR_DISK_FULL
-inline constexpr int kErrNotFound = 3;    // ERROR_PATH_NOT_FOUND
-inline constexpr int kErrExists = 183;    // ERROR_ALREADY_EXISTS
-inline constexpr int kErrBadName = 123;   // ERROR_INVALID_NAME
+inline constexpr int kErrNoSpace = 112;  // ERROR_DISK_FULL
+inline constexpr int kErrNotFound = 3;   // ERROR_PATH_NOT_FOUND
+inline constexpr int kErrExists = 183;   // ERROR_ALREADY_EXISTS
+inline constexpr int kErrBadName = 123;  // ERROR_INVALID_NAME
 #else
 inline constexpr int kErrNoSpace = ENOSPC;
 inline constexpr int kErrNotFound = ENOENT;

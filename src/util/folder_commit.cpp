@@ -108,7 +108,8 @@ bool RecoverFolder(std::string_view folder_in, bool sweep) {
   }
   if (!sweep) return true;
   for (const DirEntry& e : ListDir(folder))
-    if (!e.is_dir && IsScratchName(e.name) && e.name != kRecordName) sys::RemoveOneFile(folder + e.name);
+    if (!e.is_dir && IsScratchName(e.name) && e.name != kRecordName)
+      sys::RemoveOneFile(folder + e.name);
   return true;
 }
 
