@@ -157,8 +157,11 @@ TEST_F(OutputCommandsTest, SaveToFileAndViewerWriteTheCombinedPages) {
   session.SavePagesToFile();
   EXPECT_EQ(ReadAll(dir.path() + "out.txt"), combined);
 
+  // The viewer gets the text the desktop reads: Windows-1251 for Notepad,
+  // UTF-8 with LF for a Linux desktop's viewer.
   session.OpenPagesInViewer();
-  EXPECT_EQ(ReadAll(dir.path() + "~Tmp.txt"), combined);
+  EXPECT_EQ(ReadAll(dir.path() + "~Tmp.txt"),
+            kPosix ? std::string("первая\n\n\nвторая\n\n") : combined);
 
   // Cancelled dialog, or no act open: nothing written.
   fs::remove(dir.path() + "out.txt");
