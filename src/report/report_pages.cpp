@@ -38,53 +38,26 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& lines)
 
 }  // namespace
 
-std::string ReportNumber(double value) {
-  return RealToText(2, value);
-}
-
-std::string StateText(const ActRecord& r) {
-  std::string s;
-  if (r.state == ActState::kUndated) s = "Без даты"_w;
-  if (r.state == ActState::kUnmarked) s = "Нет отметки акта"_w;
-  std::string files;  // a broken folder lists its ThisAct.ini here
-  for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
-  if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;
-  return s;
-}
-
 ReportTable RegisterTable(const std::vector<const ActRecord*>& rows) {
   ReportTable t;
-  t.headers = {
-      std::string("Папка"_w),         std::string("Номер"_w),    std::string("Дата"_w),
-      std::string("Партия"_w),        std::string("Заказчик"_w), std::string("Скв."_w),
-      std::string("Месторождение"_w), std::string("Задача"_w),   std::string("Часы"_w),
-      std::string("ГИС"_w),           std::string("Заряды"_w),   std::string("Состояние"_w)};
-  t.numeric = {false, false, false, false, false, false, false, false, true, true, true, false};
-  double hours = 0, gis = 0, charges = 0;
-  int counted = 0;
-  for (const ActRecord* r : rows) {
-    t.rows.push_back({r->folder, r->number, r->date, r->party, r->customer, r->well, r->oilfield,
-                      r->task, ReportNumber(r->hours), ReportNumber(r->gis),
-                      ReportNumber(r->charges), StateText(*r)});
-    if (r->dated()) {
-      ++counted;
-      hours += r->hours;
-      gis += r->gis;
-      charges += r->charges;
-    }
+  std::vector<std::size_t> shown;  // columns with a caption, as indexes of kRegisterColumns
+  for (std::size_t c = 0; c < kRegisterColumns.size(); ++c) {
+    if (kRegisterColumns[c].caption.empty()) continue;
+    shown.push_back(c);
+    t.headers.emplace_back(kRegisterColumns[c].caption);
+    t.numeric.push_back(kRegisterColumns[c].kind == ColumnKind::kNumber);
   }
-  t.total = {std::string("Итого"_w),
-             std::string("актов: "_w) + std::to_string(counted),
-             "",
-             "",
-             "",
-             "",
-             "",
-             "",
-             ReportNumber(hours),
-             ReportNumber(gis),
-             ReportNumber(charges),
-             ""};
+  for (const ActRecord* r : rows) {
+    std::vector<std::string>& line = t.rows.emplace_back();
+    for (std::size_t c : shown) line.push_back(RegisterCell(kRegisterColumns[c], *r));
+  }
+  // The first two cells name the line and count the act-orders.
+  const RegisterTotals totals = SumRegister(rows);
+  for (std::size_t c : shown)
+    t.total.push_back(kRegisterColumns[c].total.empty() ? std::string()
+                                                        : ReportNumber(totals.sums[c]));
+  t.total[0] = "Итого"_w;
+  t.total[1] = std::string("актов: "_w) + std::to_string(totals.acts);
   return t;
 }
 

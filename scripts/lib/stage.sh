@@ -5,7 +5,7 @@
 # The user's guide goes into Help/, its pictures made afresh from the window
 # that was just built (kw_guide_shots, on Qt's offscreen platform).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$1"
 dest="$2"
 mkdir -p "$dest/!SYS"
