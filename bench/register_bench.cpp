@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_world.h"
-#include "entry/reports.h"
-#include "format/register_reader.h"
+#include "report/register_reader.h"
+#include "report/reports.h"
 #include "util/cp1251.h"
 #include "util/strings.h"
 

@@ -2,6 +2,7 @@
 """Fails when a source under src/ includes against the layers' arrows.
 
     util <- model <- {format, entry, output} <- session <- {app, cli}
+                       format <- report <- {session, app, cli}
 
 A layer includes only from itself and the layers to its left; Qt only in app;
 and no two parts of src/ (a header with its source) include each other round
@@ -18,9 +19,10 @@ BELOW = {
     "format": {"util", "model"},
     "entry": {"util", "model"},
     "output": {"util", "model"},
-    "session": {"util", "model", "format", "entry", "output"},
-    "app": {"util", "model", "format", "entry", "output", "session"},
-    "cli": {"util", "model", "format", "entry", "output", "session"},
+    "report": {"util", "model", "format"},
+    "session": {"util", "model", "format", "entry", "output", "report"},
+    "app": {"util", "model", "format", "entry", "output", "report", "session"},
+    "cli": {"util", "model", "format", "entry", "output", "report", "session"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

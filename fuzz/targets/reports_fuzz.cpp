@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "entry/reports.h"
 #include "format/act_folder.h"
-#include "format/register_reader.h"
 #include "fuzz_target.h"
+#include "report/register_reader.h"
+#include "report/reports.h"
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/strings.h"

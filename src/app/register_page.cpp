@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/text.h"
-#include "entry/reports.h"
-#include "output/report_pages.h"
+#include "report/report_pages.h"
+#include "report/reports.h"
 #include "util/strings.h"
 
 namespace kw::app {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/register_source.h"
-#include "model/register_records.h"
+#include "report/register_records.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include "app/text.h"
-#include "entry/reports.h"
-#include "format/register_reader.h"
+#include "report/register_reader.h"
+#include "report/reports.h"
 
 namespace kw::app {
 

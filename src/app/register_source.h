@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/register_records.h"
+#include "report/register_records.h"
 
 class QFileSystemWatcher;
 class QTimer;

@@ -11,8 +11,8 @@
 
 #include "app/page_printer.h"
 #include "app/text.h"
-#include "entry/reports.h"
-#include "output/report_pages.h"
+#include "report/report_pages.h"
+#include "report/reports.h"
 #include "session/dialogs.h"
 #include "util/clock.h"
 #include "util/cp1251.h"

@@ -13,7 +13,7 @@
 
 #include "app/page_printer.h"
 #include "app/register_source.h"
-#include "model/register_records.h"
+#include "report/register_records.h"
 
 class QLineEdit;
 class QPlainTextEdit;

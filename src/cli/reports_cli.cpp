@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "cli/json.h"
-#include "entry/reports.h"
-#include "format/register_reader.h"
-#include "output/report_pages.h"
+#include "report/register_reader.h"
+#include "report/report_pages.h"
+#include "report/reports.h"
 #include "util/cp1251.h"
 #include "util/platform.h"
 

@@ -1,7 +1,13 @@
 // One run of the program without its window: the program folder, the lists,
 // the settings-tab defaults, the act list's current folder and the open
-// act-order, with every command the window offers. The window binds its
-// controls to this; the command-line tool and the tests drive it directly.
+// act-order, with every command that changes an act-order or asks the user.
+// The window binds its controls to this; the command-line tool and the tests
+// drive it directly.
+//
+// What it does not hold: the register and the reports (report/), which only
+// read the Acts folder, ask nothing and keep no state of the run, so the
+// window's register pages and `actorder register|timesheet|works` read them
+// directly, on the session's ActsFolder().
 //
 // Its collaborators: the program folder's paths, the start-up read-ahead,
 // the dialogs (the user's side of every command) and the launcher of other

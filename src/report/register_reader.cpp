@@ -1,4 +1,4 @@
-#include "format/register_reader.h"
+#include "report/register_reader.h"
 
 #include <algorithm>
 #include <optional>

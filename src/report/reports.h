@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/register_records.h"
+#include "report/register_records.h"
 
 namespace kw {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/register_records.h"
+#include "report/register_records.h"
 #include "util/files.h"
 
 namespace kw {

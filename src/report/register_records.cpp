@@ -1,4 +1,4 @@
-#include "model/register_records.h"
+#include "report/register_records.h"
 
 #include <cstdio>
 #include <string_view>

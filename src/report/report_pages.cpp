@@ -1,4 +1,4 @@
-#include "output/report_pages.h"
+#include "report/report_pages.h"
 
 #include <algorithm>
 #include <utility>

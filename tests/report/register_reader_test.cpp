@@ -1,6 +1,6 @@
 // Reading the register: every folder under Acts, read-only and tolerant, and
 // read again only where something changed.
-#include "format/register_reader.h"
+#include "report/register_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "entry/reports.h"
+#include "report/reports.h"
 
 #include <algorithm>
 #include <map>

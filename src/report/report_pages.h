@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/register_records.h"
+#include "report/register_records.h"
 
 namespace kw {
 

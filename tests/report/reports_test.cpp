@@ -1,11 +1,11 @@
 // The month's reports over the hand-made register, totals worked out by hand
 // from its files (tests/data/register).
-#include "entry/reports.h"
+#include "report/reports.h"
 
 #include <gtest/gtest.h>
 
-#include "format/register_reader.h"
-#include "output/report_pages.h"
+#include "report/register_reader.h"
+#include "report/report_pages.h"
 #include "support/register_data.h"
 #include "support/temp_dir.h"
 #include "util/strings.h"
