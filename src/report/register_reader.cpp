@@ -16,6 +16,13 @@ namespace kw {
 
 namespace {
 
+// The walk follows no link to a folder: two links to "." would lead it round
+// and round, and a link may lead anywhere outside Acts.
+std::vector<DirEntry> WithoutLinks(std::vector<DirEntry> entries) {
+  std::erase_if(entries, [](const DirEntry& e) { return e.is_link; });
+  return entries;
+}
+
 constexpr std::string_view kCommon = "COMMON";
 // Deeper than any act number with "\" needs; keeps a folder link that points
 // back up from walking forever.
@@ -242,7 +249,8 @@ bool RegisterReader::Refresh() {
   root->seen = generation_;
   if (root->stamp.recent || !SameStamp(root->stamp, top)) {
     root->stamp = top;
-    root->children = top.exists ? ListSubfolders(acts_folder_) : std::vector<std::string>();
+    root->children =
+        top.exists ? SubfoldersOf(WithoutLinks(ListDir(acts_folder_))) : std::vector<std::string>();
   }
   for (const std::string& name : std::vector<std::string>(root->children))
     Walk(acts_folder_ + name + kDirSep, name, 1, changed);
@@ -277,8 +285,8 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
     } else {
       std::vector<DirEntry> listing = ListDir(path);
       f.present = PresentFiles(listing);
-      f.children =
-          depth < kMaxDepth ? SubfoldersOf(std::move(listing)) : std::vector<std::string>();
+      f.children = depth < kMaxDepth ? SubfoldersOf(WithoutLinks(std::move(listing)))
+                                     : std::vector<std::string>();
     }
     f.stamp = stamp;
   }

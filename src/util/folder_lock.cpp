@@ -48,7 +48,8 @@ std::string HolderText(const std::string& path) {
   sys::ReadWhole(path, bytes, 4096);
   const auto tab = bytes.find('\t');
   const std::string token = bytes.substr(0, tab);
-  const std::string when = tab == std::string::npos ? std::string() : TrimCopy(bytes.substr(tab + 1));
+  const std::string when =
+      tab == std::string::npos ? std::string() : TrimCopy(bytes.substr(tab + 1));
   const auto a = token.find('~'), b = token.find('~', a == std::string::npos ? a : a + 1);
   if (a == std::string::npos || b == std::string::npos) return std::string("неизвестно кем"_w);
   return std::string("компьютер "_w) + token.substr(0, a) + std::string(", процесс "_w) +
@@ -125,7 +126,8 @@ bool FolderLock::Take(std::string_view folder_in, int wait_ms, std::string* hold
 
 FolderLock::FolderLock(std::string_view folder) {
   std::string holder;
-  if (!Take(folder, FolderLockWaitMs(), &holder)) throw FolderBusy(BusyText(Trimmed(folder), holder));
+  if (!Take(folder, FolderLockWaitMs(), &holder))
+    throw FolderBusy(BusyText(Trimmed(folder), holder));
 }
 
 std::optional<FolderLock> FolderLock::Try(std::string_view folder, int wait_ms) {
