@@ -131,6 +131,18 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     }
   }
   if (!any) return false;
+  // A table a save would refuse to load or write is counted as nothing, and said.
+  for (const auto& [table, code_col] : {std::pair<int, int>{kGis, kGisCode}, {kPvr, kPvrCode}}) {
+    const int code_file = FileOf(table, code_col);
+    if (!read[code_file] || cols[code_file].lines.size() <= static_cast<std::size_t>(kMaxTableRows))
+      continue;
+    r.unreadable.push_back(names[code_file]);
+    for (int c = 0; c < TableColumns(table); ++c)
+      if (const int f = FileOf(table, c); f >= 0) {
+        read[f] = false;
+        cols[f] = Column();
+      }
+  }
 
   if (!ini_text) {
     r.state = present[kIni] ? ActState::kBroken : ActState::kUnmarked;
