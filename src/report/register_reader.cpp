@@ -169,7 +169,10 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     const std::string total = cols[kGisTotal].Cell(row);
     if (g.code.empty() && g.name.empty() && total.empty()) continue;
     g.total = Number(total, r.uncounted);
-    if (g.printed()) r.gis += g.total;
+    if (g.printed())
+      r.gis += g.total;
+    else if (!g.code.empty())
+      r.left_out.push_back(g.code);
     r.gis_rows.push_back(std::move(g));
   }
   const int pvr_rows = row_count(kPvrCode);
@@ -182,7 +185,10 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     if (p.code.empty() && p.name.empty() && quantity.empty()) continue;
     p.numeric = TypedNumber(quantity).has_value();
     p.quantity = Number(quantity, r.uncounted);
-    if (p.printed()) r.charges += p.quantity;
+    if (p.printed())
+      r.charges += p.quantity;
+    else if (!p.code.empty())
+      r.left_out.push_back(p.code);
     r.pvr_rows.push_back(std::move(p));
   }
   return true;

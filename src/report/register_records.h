@@ -52,7 +52,8 @@ struct ActRecord {
   std::vector<GisLine> gis_rows;
   std::vector<PvrLine> pvr_rows;
   std::vector<std::string> unreadable;  // act files that exist but could not be read
-  int uncounted = 0;  // figures (hours, GIS totals, quantities) that are no number
+  int uncounted = 0;                  // figures (hours, GIS totals, quantities) that are no number
+  std::vector<std::string> left_out;  // codes of GIS and charges rows the printed form leaves out
 
   bool marked() const { return state == ActState::kDated || state == ActState::kUndated; }
   bool dated() const { return state == ActState::kDated; }

@@ -52,6 +52,14 @@ std::string StateText(const ActRecord& r) {
   std::string files;  // a broken folder lists its ThisAct.ini here
   for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
   if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;
+  // Warnings: figures that are not counted.
+  std::string codes;
+  for (const std::string& c : r.left_out) codes += (codes.empty() ? "" : ", ") + c;
+  if (!codes.empty())
+    s += (s.empty() ? "" : "; ") + std::string("Не в форме, не учтены: "_w) + codes;
+  if (r.uncounted > 0)
+    s += (s.empty() ? "" : "; ") + std::string("Не числа, не учтены: "_w) +
+         std::to_string(r.uncounted);
   return s;
 }
 
@@ -234,6 +242,19 @@ std::vector<std::string> Works(const WorksReport& w, const Period& period, Lines
   };
   for (const WorksSummary& s : w.customers) summary(s, false);
   summary(w.overall, true);
+  if (!w.unknown_gis.empty() || !w.unknown_pvr.empty()) {
+    // Apart from every sum above, as the printed forms leave them out.
+    WorksSummary apart;
+    apart.gis = w.unknown_gis;
+    apart.pvr = w.unknown_pvr;
+    const std::string title =
+        W("Внимание: строки не вошли в печатные формы (код не найден в списке), не учтены"_w);
+    lines.push_back("");
+    lines.push_back(text ? title : CsvField(title));
+    if (!apart.gis.empty()) Append(lines, lines_of(GisWorksTable(apart)));
+    if (text && !apart.gis.empty() && !apart.pvr.empty()) lines.push_back("");
+    if (!apart.pvr.empty()) Append(lines, lines_of(PvrWorksTable(apart)));
+  }
   lines.push_back("");
   lines.push_back(UndatedLine(w.undated));
   return lines;

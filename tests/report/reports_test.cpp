@@ -128,6 +128,23 @@ TEST_F(ReportsTest, DecemberWorks) {
   ExpectGis(tng.gis[1], "C3", "Акустика", 1, 0);
   ASSERT_EQ(tng.pvr.size(), 1u);
   ExpectPvr(tng.pvr[0], "P1", 2, 10);
+
+  // The text shows them apart, after the overall totals, as a warning.
+  const std::vector<std::string> text = WorksText(w, December());
+  std::size_t warning = 0;
+  while (warning < text.size() && text[warning].rfind(W("Внимание"), 0) != 0) ++warning;
+  ASSERT_LT(warning, text.size());
+  EXPECT_EQ(text[warning],
+            W("Внимание: строки не вошли в печатные формы (код не найден в списке), не учтены"));
+  std::string after;
+  for (std::size_t i = warning; i < text.size(); ++i) after += text[i] + "\n";
+  EXPECT_NE(after.find("? B7"), std::string::npos) << after;
+  EXPECT_NE(after.find("25.00"), std::string::npos);
+  EXPECT_NE(after.find("? x9"), std::string::npos);
+  std::string before;
+  for (std::size_t i = 0; i < warning; ++i) before += text[i] + "\n";
+  EXPECT_EQ(before.find("? B7"), std::string::npos);
+  EXPECT_EQ(before.find("? x9"), std::string::npos);
 }
 
 TEST_F(ReportsTest, RegisterRowsPutThePeriodInDateOrderAndKeepTheUnplaced) {
