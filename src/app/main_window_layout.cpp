@@ -34,16 +34,13 @@ using kw::app::ActGrid;
 using kw::app::Glyph;
 using kw::app::TabPages;
 using kw::app::ToQt;
+using kw::app::U8;
 
 namespace {
 
 const char* const kRowsHint = "Строки: F5-добавить, Ins-вставить, F8-удалить";
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr std::int32_t kWindowTextColor = -16777208;  // clWindowText
-
-QString U8(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 void MakeSilver(QWidget* w) {
   QPalette p = w->palette();

@@ -60,13 +60,14 @@ void CountedCell(Grid& g, int table, int col, int row, CellProblems* problems) {
 // list selection follows it.
 struct ListTable {
   int table;
+  int code_col;
   int name_col;
   int unit_col;
   int ActContent::*selection;
 };
 
-constexpr ListTable kGisTable{kGis, kGisName, kGisUnit, &ActContent::gis_selection};
-constexpr ListTable kPvrTable{kPvr, kPvrName, kPvrUnit, &ActContent::pvr_selection};
+constexpr ListTable kGisTable{kGis, kGisCode, kGisName, kGisUnit, &ActContent::gis_selection};
+constexpr ListTable kPvrTable{kPvr, kPvrCode, kPvrName, kPvrUnit, &ActContent::pvr_selection};
 
 bool IsDataRow(const Grid& g, int row) {
   return row >= 1 && row <= g.last_row();
@@ -106,8 +107,8 @@ void FillFromLine(ActContent& act, const ListTable& t, const RefList& list, int 
 int CheckListTable(ActContent& act, const ListTable& t, const RefList& list, bool compact) {
   Grid& g = act.table(t.table);
   for (int r = 1; r <= g.last_row(); ++r) {
-    TrimCell(g, 0, r);
-    std::string code = g.Cell(0, r);
+    TrimCell(g, t.code_col, r);
+    std::string code = g.Cell(t.code_col, r);
     if (code.empty()) continue;  // hand-typed name and unit stay
     // The mark of an unknown code is put on once, not once more at every
     // save; marks that earlier saves piled up go, and a code the list has
@@ -119,11 +120,11 @@ int CheckListTable(ActContent& act, const ListTable& t, const RefList& list, boo
     }
     const int index = code.empty() ? -1 : list.FindCode(code);
     if (index < 0) {
-      g.SetCell(0, r, "? " + code);
+      g.SetCell(t.code_col, r, "? " + code);
       g.SetCell(t.name_col, r, {});
       g.SetCell(t.unit_col, r, {});
     } else {
-      if (marked) g.SetCell(0, r, code);
+      if (marked) g.SetCell(t.code_col, r, code);
       FillFromLine(act, t, list, index, r);
     }
   }
@@ -131,7 +132,7 @@ int CheckListTable(ActContent& act, const ListTable& t, const RefList& list, boo
     // Rows kept move up over the empty ones in one pass; row 1 always stays.
     int kept = std::min(2, g.rows());
     for (int r = 2; r <= g.last_row(); ++r) {
-      if (IsBlank(g, 0, r) && IsBlank(g, t.name_col, r)) continue;
+      if (IsBlank(g, t.code_col, r) && IsBlank(g, t.name_col, r)) continue;
       if (r != kept)
         for (int c = 0; c < g.cols(); ++c) g.At(c, kept) = std::move(g.At(c, r));
       ++kept;
@@ -159,7 +160,7 @@ void Picked(ActContent& act, const ListTable& t, const RefList& list, int index,
   act.*t.selection = index;
   Grid& g = act.table(t.table);
   if (!IsDataRow(g, row)) return;
-  g.SetCell(0, row, TrimCopy(ListLineField(list.at(index), 1)));
+  g.SetCell(t.code_col, row, TrimCopy(ListLineField(list.at(index), 1)));
   FillFromLine(act, t, list, index, row);
 }
 
@@ -251,8 +252,9 @@ int CheckCrew(ActContent& act, CellProblems* problems) {
   Grid& g = act.table(kCrew);
   int errors = 0;
   for (int r = 1; r <= g.last_row(); ++r) {
-    // Position and name (columns 0 and 2) are left exactly as typed.
-    for (int c : {1, 3, 4, 5, 6, 7})
+    // Position and name are left exactly as typed.
+    for (int c : {kCrewTabNumber, kCrewWellHours, kCrewTravelHours, kCrewBaseHours, kCrewNightHours,
+                  kCrewRk})
       if (!NumberCell(g, kCrew, c, r, problems)) ++errors;
   }
   return errors;
@@ -260,14 +262,14 @@ int CheckCrew(ActContent& act, CellProblems* problems) {
 
 int CheckEquipment(ActContent& act) {
   Grid& g = act.table(kEquipment);
-  for (int r = 0; r <= g.last_row(); ++r) TrimCell(g, 1, r);
+  for (int r = 0; r <= g.last_row(); ++r) TrimCell(g, kEquipmentValue, r);
   return 0;
 }
 
 int CheckInstruments(ActContent& act) {
   Grid& g = act.table(kInstruments);
   for (int r = 1; r <= g.last_row(); ++r)
-    for (int c = 0; c <= 2; ++c) TrimCell(g, c, r);
+    for (int c : {kInstrumentName, kInstrumentType, kInstrumentParameters}) TrimCell(g, c, r);
   return 0;
 }
 
@@ -338,9 +340,9 @@ void FillCrewHours(ActContent& act) {
 void StageCellSelected(ActContent& act, int col, int row) {
   if (col != kStageDate || row < 2 || row > kLastStampRow) return;
   Grid& g = act.table(kStages);
-  if (!IsBlank(g, 2, row)) return;
-  std::string above = TrimCopy(g.Cell(2, row - 1));
-  if (!above.empty()) g.SetCell(2, row, std::move(above));
+  if (!IsBlank(g, kStageDate, row)) return;
+  std::string above = TrimCopy(g.Cell(kStageDate, row - 1));
+  if (!above.empty()) g.SetCell(kStageDate, row, std::move(above));
 }
 
 void InsertGisRow(ActContent& act, int row) {
@@ -369,22 +371,22 @@ void AppendPvrRow(ActContent& act) {
 void GisTextEdited(ActContent& act, const RefList& gis, int col, int row, const std::string& text) {
   Grid& g = act.table(kGis);
   if (!IsDataRow(g, row)) return;
-  if (col == 0) {
+  if (col == kGisCode) {
     CodeTyped(act, kGisTable, gis, row, text);
     return;
   }
-  if (col < 2 || col > 4) return;
+  if (col < kGisZam || col > kGisTo) return;
   // The edited column comes from `text`, the other two from their cells.
   auto value = [&](int c) -> const std::string& { return c == col ? text : g.Cell(c, row); };
-  int repeat = TextToInt(value(2), 0);
+  int repeat = TextToInt(value(kGisZam), 0);
   if (repeat <= 0) repeat = 1;
-  const double from = TypedNumber(value(3)).value_or(0);
-  const double to = TypedNumber(value(4)).value_or(0);
-  g.SetCell(5, row, TrimCopy(RealToText(2, (to - from) * repeat)));
+  const double from = TypedNumber(value(kGisFrom)).value_or(0);
+  const double to = TypedNumber(value(kGisTo)).value_or(0);
+  g.SetCell(kGisTotal, row, TrimCopy(RealToText(2, (to - from) * repeat)));
 }
 
 void PvrTextEdited(ActContent& act, const RefList& pvr, int col, int row, const std::string& text) {
-  if (col != 0 || !IsDataRow(act.table(kPvr), row)) return;
+  if (col != kPvrCode || !IsDataRow(act.table(kPvr), row)) return;
   CodeTyped(act, kPvrTable, pvr, row, text);
 }
 

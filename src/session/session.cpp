@@ -6,11 +6,12 @@
 #include "format/page_files.h"
 #include "format/settings_file.h"
 #include "output/form.h"
-#include "session/list_entry.h"
+#include "session/add_list_entry.h"
 #include "session/save.h"
 #include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/files.h"
+#include "util/folder_commit.h"
 #include "util/platform.h"
 #include "util/strings.h"
 
@@ -447,7 +448,7 @@ void Session::SelectStageCell(int col, int row) {
   StageCellSelected(act, col, row);
 }
 
-void Session::PrintPages(PagePrinter& printer) {
+void Session::PrintPages(DirectPrinter& printer) {
   if (!dialogs_.Confirm(S(kPrepare))) return;
   const int margin = printer.LeftMargin();
   if (!printer.Available()) {

@@ -29,8 +29,8 @@
 #include "model/ref_list.h"
 #include "model/settings.h"
 #include "session/dialogs.h"
+#include "session/direct_printer.h"
 #include "session/launcher.h"
-#include "session/page_printer.h"
 #include "session/program_folder.h"
 #include "session/read_ahead.h"
 
@@ -138,7 +138,7 @@ class Session {
   // Output and hand-off.
   void Compose();
   // Direct printing of both pages on `printer`, asking and telling as the relay print does.
-  void PrintPages(PagePrinter& printer);
+  void PrintPages(DirectPrinter& printer);
   void SavePagesToFile();
   void OpenPagesInViewer();
   void RelayPrint();

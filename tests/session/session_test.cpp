@@ -7,10 +7,11 @@
 #include <thread>
 
 #include "format/act_folder.h"
+#include "report/register_columns.h"
 #include "report/register_reader.h"
-#include "report/report_pages.h"
 #include "session/save.h"
 #include "support/session_fixture.h"
+#include "support/wait.h"
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/strings.h"
@@ -209,7 +210,7 @@ TEST_F(OutputCommandsTest, TheRegisterCountsWhatThePrintedFormShows) {
 
 // Direct printing: the same questions and messages as the relay print, the
 // margin asked once the user agreed, a failed page ending the command.
-class RecordingPagePrinter : public PagePrinter {
+class RecordingDirectPrinter : public DirectPrinter {
  public:
   bool available = true;
   int margin = 2;
@@ -265,7 +266,7 @@ TEST_F(OutputCommandsTest, DirectPrintingAsksAndTellsAsTheRelayPrintDoes) {
     SCOPED_TRACE(c.what);
     dialogs.shown.clear();
     dialogs.confirms = c.confirms;
-    RecordingPagePrinter printer;
+    RecordingDirectPrinter printer;
     printer.available = c.available;
     printer.fail_job = c.fail_job;
     session.PrintPages(printer);
@@ -386,10 +387,10 @@ TEST_F(RelayTest, StartsTheRelayOncePerPageInItsFolder) {
   // The relay runs detached; give it time to write its log (Wine starts programs slowly under
   // load).
   std::string log;
-  for (int i = 0; i < 500 && std::count(log.begin(), log.end(), '\n') < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitUntil([&] {
     log = ReadAll(relay + "calls.log");
-  }
+    return std::count(log.begin(), log.end(), '\n') >= 2;
+  });
   // Started in its own folder, as the program changed to it.
   const std::string cwd = U(ChosenRelay().substr(0, relay.size() - 1));
   EXPECT_NE(log.find(cwd + "|[Act-1.txt]\n"), std::string::npos) << log;
@@ -409,10 +410,7 @@ TEST_F(RelayTest, CancelAfterPageOneStartsOnlyPageOne) {
   session.RelayPrint();
   EXPECT_EQ(CurrentDir(), dir.path());
   std::string log;
-  for (int i = 0; i < 500 && log.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    log = ReadAll(relay + "calls.log");
-  }
+  WaitUntil([&] { return !ReadAll(relay + "calls.log").empty(); });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   log = ReadAll(relay + "calls.log");
   EXPECT_NE(log.find("|[Act-1.txt]"), std::string::npos);
