@@ -177,6 +177,11 @@ std::vector<std::string> TimesheetText(const Timesheet& t, const Period& period)
   lines.push_back("");
   lines.push_back(std::string("Актов за период: "_w) + std::to_string(t.total.acts));
   lines.push_back(UndatedLine(t.undated));
+  if (!t.warnings.empty()) {
+    lines.push_back("");
+    lines.push_back(std::string("Внимание, проверьте списочный состав:"_w));
+    for (const std::string& w : t.warnings) lines.push_back("  " + w);
+  }
   return lines;
 }
 
@@ -184,6 +189,7 @@ std::vector<std::string> TimesheetCsv(const Timesheet& t, const Period& period) 
   std::vector<std::string> lines{CsvField(PeriodTitle("Табель списочного состава"_w, period))};
   Append(lines, CsvLines(TimesheetTable(t)));
   lines.push_back(CsvField(UndatedLine(t.undated)));
+  for (const std::string& w : t.warnings) lines.push_back(CsvField(w));
   return lines;
 }
 
