@@ -1,5 +1,7 @@
 #include "report/register_columns.h"
 
+#include <algorithm>
+
 #include "util/strings.h"
 
 namespace kw {
@@ -26,6 +28,12 @@ std::string StateText(const ActRecord& r) {
     s += (s.empty() ? "" : "; ") + std::string("Не числа, не учтены: "_w) +
          std::to_string(r.uncounted);
   return s;
+}
+
+bool FolderIsNumber(const ActRecord& r) {
+  std::string number = r.number;
+  std::replace(number.begin(), number.end(), '\\', '/');
+  return UpperCopy(number) == UpperCopy(r.folder);
 }
 
 std::string RegisterCell(const RegisterColumn& column, const ActRecord& record) {

@@ -39,6 +39,10 @@ struct RegisterColumn {
 // number); empty for a sound one.
 std::string StateText(const ActRecord& record);
 
+// True when the folder is what the number makes of it ("2016\\1" in
+// "2016/1"), so that a window need not show it again.
+bool FolderIsNumber(const ActRecord& record);
+
 // Figures as every report shows them: two decimals, "." (CSV turns it to ",").
 std::string ReportNumber(double value);
 
