@@ -163,7 +163,7 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
   if (args.size() >= 2 && args[0] == "--program-folder") {
     auto folder = Utf8ToCp1251(args[1]);
     if (!folder) return Usage(err, cli::kProgramFolderNotCp1251);
-    program_folder = NormalizeDirPathCopy(*folder);
+    program_folder = NormalizeDirPathCopy(AbsolutePath(*folder));
     if (!DirExists(program_folder)) return Usage(err, cli::kNoSuchProgramFolder + args[1]);
     args.erase(args.begin(), args.begin() + 2);
   } else if (!ExecutableFolderFitsCp1251()) {
@@ -199,6 +199,9 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     if (!text) return Usage(err, cli::kNotCp1251);
     texts.push_back(std::move(*text));
   }
+  // A folder named relative to where the tool was started, whatever the
+  // commands later make the current folder.
+  if (command != "new" && command != "restore") texts[0] = AbsolutePath(texts[0]);
   const std::string* operand = &texts[0];
 
   // The register commands scripts run report on the error stream, so that

@@ -4,6 +4,7 @@
 
 #include "util/files.h"
 #include "util/files_system.h"
+#include "util/folder_lock.h"
 #include "util/platform.h"
 #include "util/strings.h"
 
@@ -107,9 +108,7 @@ bool RecoverFolder(std::string_view folder_in, bool sweep) {
     return false;  // a record that cannot be read now keeps its scratch files
   }
   if (!sweep) return true;
-  for (const DirEntry& e : ListDir(folder))
-    if (!e.is_dir && IsScratchName(e.name) && e.name != kRecordName)
-      sys::RemoveOneFile(folder + e.name);
+  SweepScratchFiles(folder);
   return true;
 }
 
@@ -166,6 +165,8 @@ bool RemoveFolderWhole(std::string_view folder_in) {
   while (folder.size() > 1 && IsDirSep(folder.back())) folder.pop_back();
   const std::string parent = FolderOf(folder);
   if (parent.empty() || folder.size() == parent.size()) return false;
+  // Renamed aside, a link would lead the removal to the files it points to.
+  if (sys::IsLink(folder)) return false;
   for (const DirEntry& e : ListDir(folder + kDirSep))
     if (e.is_dir) return false;
   const std::string aside = parent + ScratchName(folder.substr(parent.size()));
@@ -176,6 +177,14 @@ bool RemoveFolderWhole(std::string_view folder_in) {
   return true;
 }
 
+void SweepScratchFiles(std::string_view folder_in) {
+  const std::string folder = WithSep(folder_in);
+  for (const DirEntry& e : ListDir(folder))
+    if (!e.is_dir && IsScratchName(e.name) && e.name != kRecordName && !IsLockName(e.name) &&
+        ScratchOwnerGone(e.name))
+      sys::RemoveOneFile(folder + e.name);
+}
+
 namespace {
 
 // A folder and everything in it, depth first; links to folders are not followed.
@@ -183,7 +192,10 @@ void RemoveContents(const std::string& folder) {
   for (const DirEntry& e : ListDir(folder + kDirSep)) {
     const std::string path = folder + kDirSep + e.name;
     // A link to a folder goes as a file: only the link, never what it points at.
-    if (sys::RemoveOneFile(path) == 0 || !e.is_dir) continue;
+    if (e.is_link || !e.is_dir) {
+      sys::RemoveOneFile(path);
+      continue;
+    }
     RemoveContents(path);
     sys::RemoveOneDir(path);
   }
@@ -199,8 +211,10 @@ std::string WithoutSep(std::string_view folder_in) {
 
 void RemoveScratchFolders(std::string_view folder_in) {
   const std::string folder = WithSep(folder_in);
+  RemoveStaleLocks(folder);
   for (const DirEntry& e : ListDir(folder)) {
-    if (!e.is_dir || !IsScratchName(e.name)) continue;
+    // Never into a link, and never what a running program is building.
+    if (!e.is_dir || e.is_link || !IsScratchName(e.name) || !ScratchOwnerGone(e.name)) continue;
     RemoveContents(folder + e.name);
     sys::RemoveOneDir(folder + e.name);
   }

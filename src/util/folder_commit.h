@@ -74,8 +74,13 @@ class ScratchFolder {
 // a scratch folder. False, changing nothing, when it cannot be renamed.
 bool RemoveFolderWhole(std::string_view folder);
 
-// Removes the scratch folders an interrupted command left directly in `folder`,
-// with whatever they hold.
+// Removes the scratch files a killed save left in `folder` (not a commit
+// record, a lock, or what a running program is writing).
+void SweepScratchFiles(std::string_view folder);
+
+// Removes the scratch folders an interrupted command left directly in
+// `folder`, with whatever they hold: only those whose program has ended,
+// never through a link.
 void RemoveScratchFolders(std::string_view folder);
 
 // Renames a folder whole to `target`, never over anything there, and flushes
