@@ -16,6 +16,13 @@ namespace kw {
 
 namespace {
 
+// The walk follows no link to a folder: two links to "." would lead it round
+// and round, and a link may lead anywhere outside Acts.
+std::vector<DirEntry> WithoutLinks(std::vector<DirEntry> entries) {
+  std::erase_if(entries, [](const DirEntry& e) { return e.is_link; });
+  return entries;
+}
+
 constexpr std::string_view kCommon = "COMMON";
 // Deeper than any act number with "\" needs; keeps a folder link that points
 // back up from walking forever.
@@ -124,6 +131,18 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     }
   }
   if (!any) return false;
+  // A table a save would refuse to load or write is counted as nothing, and said.
+  for (const auto& [table, code_col] : {std::pair<int, int>{kGis, kGisCode}, {kPvr, kPvrCode}}) {
+    const int code_file = FileOf(table, code_col);
+    if (!read[code_file] || cols[code_file].lines.size() <= static_cast<std::size_t>(kMaxTableRows))
+      continue;
+    r.unreadable.push_back(names[code_file]);
+    for (int c = 0; c < TableColumns(table); ++c)
+      if (const int f = FileOf(table, c); f >= 0) {
+        read[f] = false;
+        cols[f] = Column();
+      }
+  }
 
   if (!ini_text) {
     r.state = present[kIni] ? ActState::kBroken : ActState::kUnmarked;
@@ -279,7 +298,8 @@ bool RegisterReader::Refresh() {
   root->seen = generation_;
   if (root->stamp.recent || !SameStamp(root->stamp, top)) {
     root->stamp = top;
-    root->children = top.exists ? ListSubfolders(acts_folder_) : std::vector<std::string>();
+    root->children =
+        top.exists ? SubfoldersOf(WithoutLinks(ListDir(acts_folder_))) : std::vector<std::string>();
   }
   for (const std::string& name : std::vector<std::string>(root->children))
     Walk(acts_folder_ + name + kDirSep, name, 1, changed);
@@ -314,8 +334,8 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
     } else {
       std::vector<DirEntry> listing = ListDir(path);
       f.present = PresentFiles(listing);
-      f.children =
-          depth < kMaxDepth ? SubfoldersOf(std::move(listing)) : std::vector<std::string>();
+      f.children = depth < kMaxDepth ? SubfoldersOf(WithoutLinks(std::move(listing)))
+                                     : std::vector<std::string>();
     }
     f.stamp = stamp;
   }
