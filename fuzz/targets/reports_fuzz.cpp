@@ -71,12 +71,15 @@ KW_FUZZ_TARGET(reports) {
   if (!r.dated()) KW_FUZZ_CHECK(r.date_key == 0);
 
   double gis = 0, gis_scale = 0, charges = 0, charges_scale = 0;
+  // The sums are those of the rows the printed form shows (those with a name).
   for (const kw::GisLine& g : r.gis_rows) {
+    if (!g.printed()) continue;
     gis += g.total;
     gis_scale += std::fabs(g.total);
   }
   for (const kw::PvrLine& p : r.pvr_rows) {
     KW_FUZZ_CHECK(p.numeric || p.quantity == 0);
+    if (!p.printed()) continue;
     charges += p.quantity;
     charges_scale += std::fabs(p.quantity);
   }
@@ -96,6 +99,7 @@ KW_FUZZ_TARGET(reports) {
     gis_rows += g.rows;
     works_gis += g.total;
   }
+  for (const kw::GisWork& g : w.unknown_gis) gis_rows += g.rows;
   KW_FUZZ_CHECK(gis_rows == (r.dated() ? static_cast<int>(r.gis_rows.size()) : 0));
   if (r.dated()) KW_FUZZ_CHECK(Near(works_gis, r.gis, gis_scale));
   double well = 0, well_scale = 0;

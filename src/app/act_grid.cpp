@@ -215,6 +215,30 @@ void ActGrid::ShowGrid(const kw::Grid& grid) {
   if (std::find(changed.begin(), changed.end(), true) != changed.end()) FitColumns(&changed);
 }
 
+void ActGrid::MarkCells(const std::vector<Mark>& marks) {
+  for (const Mark& m : marks_) {
+    if (QTableWidgetItem* it = item(m.row, m.col)) {
+      it->setData(Qt::BackgroundRole, QVariant());
+      it->setToolTip(QString());
+    }
+  }
+  marks_.clear();
+  static const QBrush kWrong(QColor(255, 180, 180));
+  for (const Mark& m : marks) {
+    QTableWidgetItem* it = item(m.row, m.col);
+    if (!it) continue;
+    it->setBackground(kWrong);
+    it->setToolTip(m.reason);
+    marks_.push_back(m);
+  }
+}
+
+QString ActGrid::MarkOf(int row, int col) const {
+  for (const Mark& m : marks_)
+    if (m.row == row && m.col == col) return m.reason;
+  return {};
+}
+
 void ActGrid::SetCurrentCellQuietly(int row, int col) {
   if (row == currentRow() && col == currentColumn()) return;
   updating_ = true;

@@ -44,6 +44,15 @@ class ActGrid : public QTableWidget {
 
   // Shows the grid; only cells whose text differs are touched.
   void ShowGrid(const kw::Grid& grid);
+  // Marks the cells a check found wrong (colour, and the reason as the
+  // cell's tooltip); marks of an earlier check go.
+  struct Mark {
+    int col, row;
+    QString reason;
+  };
+  void MarkCells(const std::vector<Mark>& marks);
+  // The reason a cell is marked for, empty when it is not.
+  QString MarkOf(int row, int col) const;
   // Sets the current cell without reporting it as the user's move.
   void SetCurrentCellQuietly(int row, int col);
   // Every column as wide as its caption and its widest cell in the table's
@@ -107,6 +116,7 @@ class ActGrid : public QTableWidget {
   int resize_col_ = -1;
   int resize_start_x_ = 0;
   int resize_start_width_ = 0;
+  std::vector<Mark> marks_;
   std::vector<int> content_widths_;  // per column, from the texts
   std::vector<int> user_widths_;     // per column, dragged by the user; 0: none
   bool laying_out_ = false;

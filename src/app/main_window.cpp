@@ -228,7 +228,30 @@ void TForm1::RefreshFromAct() {
   refreshing_ = true;
   for (ActGrid* grid : grids_) grid->ShowGrid(session_.act.table(grid->table()));
   for (const auto& show : views_) show();
+  ShowCellProblems();
   refreshing_ = false;
+}
+
+void TForm1::ShowCellProblems() {
+  const kw::CellProblems& problems = session_.cell_problems();
+  for (ActGrid* grid : grids_) {
+    std::vector<ActGrid::Mark> marks;
+    for (const kw::CellProblem& p : problems)
+      if (p.table == grid->table()) marks.push_back({p.col, p.row, ToQt(p.reason)});
+    grid->MarkCells(marks);
+  }
+  if (problems.empty()) {
+    if (showing_problem_) LabelCheck->clear();
+    showing_problem_ = false;
+    return;
+  }
+  QString text =
+      QString::fromUtf8("Ошибка: ") + ToQt(kw::DescribeProblem(problems.front(), session_.act));
+  if (problems.size() > 1)
+    text += QString::fromUtf8(" (ещё ошибок: %1)").arg(static_cast<int>(problems.size() - 1));
+  LabelCheck->setText(text);
+  LabelCheck->setToolTip(text);
+  showing_problem_ = true;
 }
 
 void TForm1::RefreshActList() {
@@ -273,6 +296,11 @@ void TForm1::Timer1Timer() {
     Timer1->setInterval(1000);
     // Start points the act list at Acts, which runs ListActsChange.
     Run([this] { session_.Start(); });
+    // The printing font every run starts with, when it is not to be had.
+    QFont wanted(QStringLiteral("Courier New"));
+    wanted.setPixelSize(15);
+    const QString note = kw::app::EnsureFixedPitch(wanted).note;
+    if (!note.isEmpty()) LabelCheck->setText(note);
   }
   Timer1->start();
 }
@@ -365,7 +393,11 @@ void TForm1::BitBtn10Click() {
   const std::optional<kw::app::ChosenFont> chosen = fonts_.Choose(PrintFont(), this);
   if (!chosen) return;
   EnsurePrintPage();
-  LabelFontPrn->setFont(chosen->font);
+  // A proportional face would break the form's columns: the font really
+  // used is set, recorded and said.
+  const kw::app::FixedFontChoice fixed = kw::app::EnsureFixedPitch(chosen->font);
+  if (!fixed.note.isEmpty()) LabelCheck->setText(fixed.note);
+  LabelFontPrn->setFont(fixed.font);
   if (chosen->color) {
     QPalette p = LabelFontPrn->palette();
     p.setColor(QPalette::WindowText, *chosen->color);
@@ -375,7 +407,7 @@ void TForm1::BitBtn10Click() {
   std::optional<QColor> color;
   if (font_color_changed_) color = LabelFontPrn->palette().color(QPalette::WindowText);
   const int dpi = LabelFontPrn->logicalDpiY() > 0 ? LabelFontPrn->logicalDpiY() : 96;
-  const kw::FontDescription description = kw::app::DescribeFont(chosen->font, color, dpi);
+  const kw::FontDescription description = kw::app::DescribeFont(fixed.font, color, dpi);
   Run([this, &description] { session_.RecordPrintFont(description); });
 }
 

@@ -59,6 +59,9 @@ class TForm1 : public QWidget {
   // Status bar.
   QWidget* Panel1 = nullptr;
   QLabel* LabelTimeSys = nullptr;
+  // The first cell the last save's checks found wrong, or what else the
+  // status bar has to say (the printing font put in place of another).
+  QLabel* LabelCheck = nullptr;
   QToolButton* SpeedButton1 = nullptr;
   QToolButton* SpeedButton2 = nullptr;
   // Tab sets.
@@ -178,6 +181,8 @@ class TForm1 : public QWidget {
 
   // Shows session.act (and the lists and defaults) in the controls.
   void RefreshFromAct();
+  // Marks the cells the last save found wrong and names the first in the status bar.
+  void ShowCellProblems();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -244,6 +249,7 @@ class TForm1 : public QWidget {
   bool first_tick_ = true;
   bool refreshing_ = false;
   bool font_color_changed_ = false;
+  bool showing_problem_ = false;  // LabelCheck names a cell
   std::vector<kw::app::LazyPage*> lazy_pages_;
   kw::app::LazyPage* print_page_ = nullptr;
   // The register and reports pages (register_pages.cpp) and their reading of Acts.

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
@@ -33,16 +34,13 @@ using kw::app::ActGrid;
 using kw::app::Glyph;
 using kw::app::TabPages;
 using kw::app::ToQt;
+using kw::app::U8;
 
 namespace {
 
 const char* const kRowsHint = "Строки: F5-добавить, Ins-вставить, F8-удалить";
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr std::int32_t kWindowTextColor = -16777208;  // clWindowText
-
-QString U8(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 void MakeSilver(QWidget* w) {
   QPalette p = w->palette();
@@ -225,8 +223,13 @@ void TForm1::BuildWindow() {
     b->setFixedSize(24, 24);
     b->setFocusPolicy(Qt::NoFocus);  // a status-bar button leaves the focus where it is
   }
+  LabelCheck = new QLabel;
+  LabelCheck->setObjectName(QStringLiteral("LabelCheck"));
+  LabelCheck->setStyleSheet(QStringLiteral("color: #a00000"));
+  LabelCheck->setTextFormat(Qt::PlainText);
   status->addWidget(LabelTimeSys);
-  status->addStretch(1);
+  status->addSpacing(12);
+  status->addWidget(LabelCheck, 1);
   status->addWidget(SpeedButton2);
   status->addWidget(SpeedButton1);
   layout->addWidget(Panel1);
@@ -582,6 +585,19 @@ QWidget* TForm1::BuildSettingsPage() {
   BindText(EditNamePartyDef, &session_.defaults.name_party);
   BindText(EditAO, &session_.defaults.name_ao);
   BindText(EditGE, &session_.defaults.name_ge);
+  // Typing is written a moment after the last key, leaving a field at once.
+  auto* write_later = new QTimer(page);
+  write_later->setSingleShot(true);
+  write_later->setInterval(300);
+  connect(write_later, &QTimer::timeout, this, [this] { session_.SaveDefaults(); });
+  for (QLineEdit* edit : {EditNumPartyDef, EditNamePartyDef, EditAO, EditGE}) {
+    connect(edit, &QLineEdit::textEdited, write_later, qOverload<>(&QTimer::start));
+    connect(edit, &QLineEdit::editingFinished, this, [this, write_later] {
+      if (!write_later->isActive()) return;
+      write_later->stop();
+      session_.SaveDefaults();
+    });
+  }
   const std::pair<const char*, std::vector<QWidget*>> lines[] = {
       {"Партия N ", {EditNumPartyDef, EditNamePartyDef}},
       {"АО :", {EditAO}},

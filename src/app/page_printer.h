@@ -16,7 +16,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "session/page_printer.h"
+#include "session/direct_printer.h"
 
 class QPrinter;
 class QWidget;
@@ -78,7 +78,7 @@ class QtPagePrinter : public PagePrinter {
 
 // The session's printer port on a page printer: the window's printing font
 // and left margin, asked for when the session needs them.
-class WindowPagePrinter : public kw::PagePrinter {
+class WindowPagePrinter : public kw::DirectPrinter {
  public:
   WindowPagePrinter(app::PagePrinter& printer, std::function<QFont()> font,
                     std::function<int()> margin)

@@ -14,19 +14,6 @@
 
 namespace kw::app {
 
-namespace {
-
-QString U8(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
-bool Numeric(int column) {
-  return column == RegisterModel::kHours || column == RegisterModel::kGis ||
-         column == RegisterModel::kCharges;
-}
-
-}  // namespace
-
 std::optional<Period> PeriodOf(const QString& from, const QString& to) {
   Period p;
   if (!from.trimmed().isEmpty()) {
@@ -59,64 +46,23 @@ int RegisterModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RegisterModel::data(const QModelIndex& index, int role) const {
-  if (!snapshot_ || !index.isValid() || index.row() >= rowCount()) return {};
-  const ActRecord& r = snapshot_->records[static_cast<std::size_t>(index.row())];
-  const int col = index.column();
-  if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::AlignVCenter | (Numeric(col) ? Qt::AlignRight : Qt::AlignLeft));
-  if (role == kSortRole) {
-    switch (col) {
-      // Lines no period can place go after every date, as in the printed register.
-      case kDate:
-        return r.dated() ? r.date_key : 100000000;
-      case kHours:
-        return r.hours;
-      case kGis:
-        return r.gis;
-      case kCharges:
-        return r.charges;
-      default:
-        break;
-    }
-  } else if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+  if (!snapshot_ || !index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount)
     return {};
-  }
-  switch (col) {
-    case kNumber:
-      return ToQt(r.number);
-    case kDate:
-      return ToQt(r.date);
-    case kParty:
-      return ToQt(r.party);
-    case kCustomer:
-      return ToQt(r.customer);
-    case kWell:
-      return ToQt(r.well);
-    case kOilfield:
-      return ToQt(r.oilfield);
-    case kTask:
-      return ToQt(r.task);
-    case kHours:
-      return ToQt(ReportNumber(r.hours));
-    case kGis:
-      return ToQt(ReportNumber(r.gis));
-    case kCharges:
-      return ToQt(ReportNumber(r.charges));
-    case kState:
-      return ToQt(StateText(r));
-    case kFolder:
-      return ToQt(r.folder);
-    default:
-      return {};
-  }
+  const ActRecord& r = snapshot_->records[static_cast<std::size_t>(index.row())];
+  const RegisterColumn& c = ColumnAt(index.column());
+  if (role == Qt::TextAlignmentRole)
+    return QVariant::fromValue(Qt::AlignVCenter |
+                               (c.kind == ColumnKind::kNumber ? Qt::AlignRight : Qt::AlignLeft));
+  if (role == kSortRole && (c.kind == ColumnKind::kNumber || c.kind == ColumnKind::kDate))
+    return c.value(r);
+  if (role != kSortRole && role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  return ToQt(RegisterCell(c, r));
 }
 
 QVariant RegisterModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const kCaptions[kColumnCount] = {
-      "Номер",  "Дата", "Партия", "Заказчик", "Скв.",      "Месторождение",
-      "Задача", "Часы", "ГИС",    "Заряды",   "Состояние", "Папка"};
-  return section >= 0 && section < kColumnCount ? U8(kCaptions[section]) : QVariant();
+  return section >= 0 && section < kColumnCount ? ToQt(std::string(ColumnAt(section).caption))
+                                                : QVariant();
 }
 
 // ---------------------------------------------------------------- filter
@@ -229,20 +175,18 @@ void RegisterPage::PeriodEdited() {
 
 void RegisterPage::ShowTotal() {
   const RegisterSnapshot* s = model_->snapshot();
-  int acts = 0;
-  double hours = 0, gis = 0, charges = 0;
+  std::vector<const ActRecord*> shown;
   for (int row = 0; s && row < filter_->rowCount(); ++row) {
     const int at = filter_->mapToSource(filter_->index(row, 0)).row();
-    const ActRecord& r = s->records[static_cast<std::size_t>(at)];
-    if (!r.dated()) continue;
-    ++acts;
-    hours += r.hours;
-    gis += r.gis;
-    charges += r.charges;
+    shown.push_back(&s->records[static_cast<std::size_t>(at)]);
   }
-  LabelTotal->setText(U8("Актов: ") + QString::number(acts) + U8(";  часов: ") +
-                      ToQt(ReportNumber(hours)) + U8(";  ГИС: ") + ToQt(ReportNumber(gis)) +
-                      U8(";  зарядов: ") + ToQt(ReportNumber(charges)));
+  const RegisterTotals totals = SumRegister(shown);
+  QString text = U8("Актов: ") + QString::number(totals.acts);
+  for (std::size_t c : kRegisterWindowOrder)
+    if (!kRegisterColumns[c].total.empty())
+      text += U8(";  ") + ToQt(std::string(kRegisterColumns[c].total)) + U8(": ") +
+              ToQt(ReportNumber(totals.sums[c]));
+  LabelTotal->setText(text);
 }
 
 void RegisterPage::showEvent(QShowEvent* event) {

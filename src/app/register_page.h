@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/register_source.h"
+#include "report/register_columns.h"
 #include "report/register_records.h"
 
 class QLabel;
@@ -19,26 +22,44 @@ class QTableView;
 
 namespace kw::app {
 
+// The window's columns: those of kRegisterColumns with a caption, in its
+// order, but those marked window_last at the end.
+constexpr auto RegisterWindowOrder() {
+  constexpr std::size_t count = [] {
+    std::size_t n = 0;
+    for (const RegisterColumn& c : kRegisterColumns) n += c.caption.empty() ? 0 : 1;
+    return n;
+  }();
+  std::array<std::size_t, count> order{};
+  std::size_t n = 0;
+  for (bool last : {false, true})
+    for (std::size_t c = 0; c < kRegisterColumns.size(); ++c)
+      if (!kRegisterColumns[c].caption.empty() && kRegisterColumns[c].window_last == last)
+        order[n++] = c;
+  return order;
+}
+inline constexpr auto kRegisterWindowOrder = RegisterWindowOrder();
+
+// The window's column of the register column named `key`, -1 for none.
+constexpr int RegisterWindowColumn(std::string_view key) {
+  for (std::size_t i = 0; i < kRegisterWindowOrder.size(); ++i)
+    if (kRegisterColumns[kRegisterWindowOrder[i]].key == key) return static_cast<int>(i);
+  return -1;
+}
+
 class RegisterModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  enum Column {
-    kNumber,
-    kDate,
-    kParty,
-    kCustomer,
-    kWell,
-    kOilfield,
-    kTask,
-    kHours,
-    kGis,
-    kCharges,
-    kState,
-    kFolder,
-    kColumnCount
-  };
+  static constexpr int kColumnCount = static_cast<int>(kRegisterWindowOrder.size());
+  static constexpr int kNumber = RegisterWindowColumn("number");
+  static constexpr int kDate = RegisterWindowColumn("date");
+  static constexpr int kHours = RegisterWindowColumn("hours");
   // What the columns sort by: numbers as numbers, dates as dates.
   static constexpr int kSortRole = Qt::UserRole + 1;
+
+  static const RegisterColumn& ColumnAt(int column) {
+    return kRegisterColumns[kRegisterWindowOrder[static_cast<std::size_t>(column)]];
+  }
 
   using QAbstractTableModel::QAbstractTableModel;
   void SetSnapshot(std::shared_ptr<const RegisterSnapshot> snapshot);

@@ -22,10 +22,6 @@ namespace kw::app {
 
 namespace {
 
-QString U8(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
-
 QString Joined(const std::vector<std::string>& lines) {
   return ToQtLines(lines).join(QLatin1Char('\n'));
 }

@@ -15,8 +15,11 @@ QString ToQt(const std::string& cp1251);
 // keep them out of everything the user types, so only foreign texts (file
 // names, error texts of the system) can reach this fallback.
 std::string ToCp1251(const QString& text);
-// For the program's own UTF-8 literals.
+// The program's own UTF-8 literals as Windows-1251 bytes (W) and as Qt text (U8).
 std::string W(const char* utf8);
+inline QString U8(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
 
 QStringList ToQtLines(const std::vector<std::string>& lines);
 std::vector<std::string> ToCp1251Lines(const QString& text);  // split at line breaks

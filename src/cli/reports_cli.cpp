@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/json.h"
+#include "report/register_columns.h"
 #include "report/register_reader.h"
 #include "report/report_pages.h"
 #include "report/reports.h"
@@ -36,13 +37,20 @@ void RegisterJson(std::ostream& out, const std::vector<const ActRecord*>& rows) 
   out << "[";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ActRecord& r = *rows[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"folder\": " << JsonString(r.folder)
-        << ", \"number\": " << JsonString(r.number) << ", \"date\": " << JsonString(r.date)
-        << ", \"party\": " << JsonString(r.party) << ", \"customer\": " << JsonString(r.customer)
-        << ", \"well\": " << JsonString(r.well) << ", \"oilfield\": " << JsonString(r.oilfield)
-        << ", \"task\": " << JsonString(r.task) << ", \"hours\": " << JsonNumber(r.hours)
-        << ", \"gis\": " << JsonNumber(r.gis) << ", \"charges\": " << JsonNumber(r.charges)
-        << ", \"valid\": " << (r.dated() ? "true" : "false") << "}";
+    out << (i ? ",\n  " : "\n  ");
+    const char* between = "{";
+    for (const RegisterColumn& c : kRegisterColumns) {
+      if (!c.in_json) continue;
+      out << between << '"' << c.key << "\": ";
+      between = ", ";
+      if (c.kind == ColumnKind::kNumber)
+        out << JsonNumber(c.value(r));
+      else if (c.kind == ColumnKind::kFlag)
+        out << (c.value(r) != 0 ? "true" : "false");
+      else
+        out << JsonString(c.text(r));
+    }
+    out << "}";
   }
   out << (rows.empty() ? "]\n" : "\n]\n");
 }

@@ -22,17 +22,52 @@ bool IsBlank(const Grid& g, int col, int row) {
   return TrimCopy(g.Cell(col, row)).empty();
 }
 
+using namespace kw::literals;
+
+void Note(CellProblems* problems, int table, int col, int row, std::string_view what,
+          const std::string& text) {
+  if (!problems) return;
+  std::string reason(what);
+  reason += " \u00AB"_w;
+  reason += text;
+  reason += "\u00BB"_w;
+  problems->push_back({table, col, row, std::move(reason)});
+}
+
+// A number cell: trimmed and, typed with a decimal comma, stored with a
+// point. False, noted, for a text that is still no number.
+bool NumberCell(Grid& g, int table, int col, int row, CellProblems* problems) {
+  g.SetCell(col, row, TypedNumberText(g.Cell(col, row)));
+  const std::string& text = g.Cell(col, row);
+  if (text.empty() || IsNumber(text)) return true;
+  Note(problems, table, col, row, "не число:"_w, text);
+  return false;
+}
+
+// A free-text cell whose figure the register counts: only a decimal comma
+// is changed (to a point); a text that is no number is noted, not refused.
+void CountedCell(Grid& g, int table, int col, int row, CellProblems* problems) {
+  const std::string trimmed = TrimCopy(g.Cell(col, row));
+  std::string stored = TypedNumberText(trimmed);
+  if (stored.empty() || IsNumber(stored)) {
+    if (stored != trimmed) g.SetCell(col, row, std::move(stored));
+    return;
+  }
+  Note(problems, table, col, row, "не число, не считается:"_w, trimmed);
+}
+
 // Where a list table keeps the code, the name and the unit, and which
 // list selection follows it.
 struct ListTable {
   int table;
+  int code_col;
   int name_col;
   int unit_col;
   int ActContent::*selection;
 };
 
-constexpr ListTable kGisTable{kGis, kGisName, kGisUnit, &ActContent::gis_selection};
-constexpr ListTable kPvrTable{kPvr, kPvrName, kPvrUnit, &ActContent::pvr_selection};
+constexpr ListTable kGisTable{kGis, kGisCode, kGisName, kGisUnit, &ActContent::gis_selection};
+constexpr ListTable kPvrTable{kPvr, kPvrCode, kPvrName, kPvrUnit, &ActContent::pvr_selection};
 
 bool IsDataRow(const Grid& g, int row) {
   return row >= 1 && row <= g.last_row();
@@ -72,8 +107,8 @@ void FillFromLine(ActContent& act, const ListTable& t, const RefList& list, int 
 int CheckListTable(ActContent& act, const ListTable& t, const RefList& list, bool compact) {
   Grid& g = act.table(t.table);
   for (int r = 1; r <= g.last_row(); ++r) {
-    TrimCell(g, 0, r);
-    std::string code = g.Cell(0, r);
+    TrimCell(g, t.code_col, r);
+    std::string code = g.Cell(t.code_col, r);
     if (code.empty()) continue;  // hand-typed name and unit stay
     // The mark of an unknown code is put on once, not once more at every
     // save; marks that earlier saves piled up go, and a code the list has
@@ -85,11 +120,11 @@ int CheckListTable(ActContent& act, const ListTable& t, const RefList& list, boo
     }
     const int index = code.empty() ? -1 : list.FindCode(code);
     if (index < 0) {
-      g.SetCell(0, r, "? " + code);
+      g.SetCell(t.code_col, r, "? " + code);
       g.SetCell(t.name_col, r, {});
       g.SetCell(t.unit_col, r, {});
     } else {
-      if (marked) g.SetCell(0, r, code);
+      if (marked) g.SetCell(t.code_col, r, code);
       FillFromLine(act, t, list, index, r);
     }
   }
@@ -97,7 +132,7 @@ int CheckListTable(ActContent& act, const ListTable& t, const RefList& list, boo
     // Rows kept move up over the empty ones in one pass; row 1 always stays.
     int kept = std::min(2, g.rows());
     for (int r = 2; r <= g.last_row(); ++r) {
-      if (IsBlank(g, 0, r) && IsBlank(g, t.name_col, r)) continue;
+      if (IsBlank(g, t.code_col, r) && IsBlank(g, t.name_col, r)) continue;
       if (r != kept)
         for (int c = 0; c < g.cols(); ++c) g.At(c, kept) = std::move(g.At(c, r));
       ++kept;
@@ -125,13 +160,32 @@ void Picked(ActContent& act, const ListTable& t, const RefList& list, int index,
   act.*t.selection = index;
   Grid& g = act.table(t.table);
   if (!IsDataRow(g, row)) return;
-  g.SetCell(0, row, TrimCopy(ListLineField(list.at(index), 1)));
+  g.SetCell(t.code_col, row, TrimCopy(ListLineField(list.at(index), 1)));
   FillFromLine(act, t, list, index, row);
 }
 
 }  // namespace
 
-int CheckStages(ActContent& act) {
+std::string DescribeProblem(const CellProblem& problem, const ActContent& act) {
+  static constexpr std::string_view kTables[kTableCount] = {
+      "Этапы работ"_w,      "Условия работ"_w, "Списочный состав"_w, "Оборудование"_w, "Приборы"_w,
+      "ГИС и всп.работы"_w, "ПВР"_w,
+  };
+  if (problem.table < kStages || problem.table > kPvr) return problem.reason;
+  const Grid& g = act.table(problem.table);
+  std::string text(kTables[problem.table - 1]);
+  const std::string row_name =
+      HasFixedColumn(problem.table) ? TrimCopy(g.Cell(0, problem.row)) : "";
+  if (!row_name.empty())
+    text += ", " + row_name;
+  else
+    text += std::string(", строка "_w) + std::to_string(problem.row);
+  const std::string caption = HasFixedRow(problem.table) ? TrimCopy(g.Cell(problem.col, 0)) : "";
+  if (!caption.empty()) text += std::string(", \u00AB"_w) + caption + std::string("\u00BB"_w);
+  return text + ": " + problem.reason;
+}
+
+int CheckStages(ActContent& act, CellProblems* problems) {
   Grid& g = act.table(kStages);
   int errors = 0;
   for (int r = 1; r <= g.last_row(); ++r) {
@@ -141,14 +195,21 @@ int CheckStages(ActContent& act) {
       if (!g.Cell(kStageTime, r).empty()) {
         // An invalid time stays as typed so the user can see and fix it.
         g.SetCell(kStageTime, r, NormalizeTimeCopy(g.Cell(kStageTime, r)));
-        if (!IsTime(TrimCopy(g.Cell(kStageTime, r)))) ++errors;
+        if (!IsTime(TrimCopy(g.Cell(kStageTime, r)))) {
+          ++errors;
+          Note(problems, kStages, kStageTime, r, "не время:"_w, g.Cell(kStageTime, r));
+        }
       }
       if (!g.Cell(kStageDate, r).empty()) {
         // An invalid date is erased, so it is reported by this save only.
-        g.SetCell(kStageDate, r, DateCopyOrEmpty(g.Cell(kStageDate, r)));
-        if (!IsDate(TrimCopy(g.Cell(kStageDate, r)))) ++errors;
+        const std::string typed = g.Cell(kStageDate, r);
+        g.SetCell(kStageDate, r, DateCopyOrEmpty(typed));
+        if (!IsDate(TrimCopy(g.Cell(kStageDate, r)))) {
+          ++errors;
+          Note(problems, kStages, kStageDate, r, "не дата, стёрта:"_w, typed);
+        }
       }
-    } else if (!g.Cell(kStageTime, r).empty() && !IsNumber(g.Cell(kStageTime, r))) {
+    } else if (!NumberCell(g, kStages, kStageTime, r, problems)) {
       ++errors;
     }
   }
@@ -179,75 +240,87 @@ int CheckStages(ActContent& act) {
   return errors;
 }
 
-int CheckConditions(ActContent& act) {
+int CheckConditions(ActContent& act, CellProblems* problems) {
   Grid& g = act.table(kConditions);
   int errors = 0;
-  for (int r = 1; r <= g.last_row(); ++r) {
-    TrimCell(g, kConditionValue, r);
-    if (!g.Cell(kConditionValue, r).empty() && !IsNumber(g.Cell(kConditionValue, r))) ++errors;
-  }
+  for (int r = 1; r <= g.last_row(); ++r)
+    if (!NumberCell(g, kConditions, kConditionValue, r, problems)) ++errors;
   return errors;
 }
 
-int CheckCrew(ActContent& act) {
+int CheckCrew(ActContent& act, CellProblems* problems) {
   Grid& g = act.table(kCrew);
   int errors = 0;
   for (int r = 1; r <= g.last_row(); ++r) {
-    // Position and name (columns 0 and 2) are left exactly as typed.
-    for (int c : {1, 3, 4, 5, 6, 7}) {
-      TrimCell(g, c, r);
-      if (!g.Cell(c, r).empty() && !IsNumber(g.Cell(c, r))) ++errors;
-    }
+    // Position and name are left exactly as typed.
+    for (int c : {kCrewTabNumber, kCrewWellHours, kCrewTravelHours, kCrewBaseHours, kCrewNightHours,
+                  kCrewRk})
+      if (!NumberCell(g, kCrew, c, r, problems)) ++errors;
   }
   return errors;
 }
 
 int CheckEquipment(ActContent& act) {
   Grid& g = act.table(kEquipment);
-  for (int r = 0; r <= g.last_row(); ++r) TrimCell(g, 1, r);
+  for (int r = 0; r <= g.last_row(); ++r) TrimCell(g, kEquipmentValue, r);
   return 0;
 }
 
 int CheckInstruments(ActContent& act) {
   Grid& g = act.table(kInstruments);
   for (int r = 1; r <= g.last_row(); ++r)
-    for (int c = 0; c <= 2; ++c) TrimCell(g, c, r);
+    for (int c : {kInstrumentName, kInstrumentType, kInstrumentParameters}) TrimCell(g, c, r);
   return 0;
 }
 
-int CheckGis(ActContent& act, const RefList& gis, bool compact) {
-  return CheckListTable(act, kGisTable, gis, compact);
+int CheckGis(ActContent& act, const RefList& gis, bool compact, CellProblems* problems) {
+  CheckListTable(act, kGisTable, gis, compact);
+  // Depths and totals are counted in the register and reports: one that is
+  // no number would count as nothing, so it is shown, though not refused
+  // (the number of runs and the charge quantities, below, alike).
+  Grid& g = act.table(kGis);
+  for (int r = 1; r <= g.last_row(); ++r)
+    for (int c : {kGisFrom, kGisTo, kGisTotal}) CountedCell(g, kGis, c, r, problems);
+  return 0;
 }
 
-int CheckPvr(ActContent& act, const RefList& pvr, bool compact) {
-  return CheckListTable(act, kPvrTable, pvr, compact);
+int CheckPvr(ActContent& act, const RefList& pvr, bool compact, CellProblems* problems) {
+  CheckListTable(act, kPvrTable, pvr, compact);
+  Grid& g = act.table(kPvr);
+  for (int r = 1; r <= g.last_row(); ++r) CountedCell(g, kPvr, kPvrCount, r, problems);
+  return 0;
 }
 
 CheckReport CheckTable(ActContent& act, const Lists& lists, int table, bool compact) {
-  using namespace kw::literals;
+  CheckReport report;
+  CellProblems* cells = &report.cells;
   switch (table) {
-    case kStages: {
-      const int errors = CheckStages(act);
-      return {errors, errors > 0 ? "В этапах работ были ошибки !!!"_w : std::string_view()};
-    }
-    case kConditions: {
-      const int errors = CheckConditions(act);
-      return {errors, errors > 0 ? "В условиях работ были ошибки !!!"_w : std::string_view()};
-    }
-    case kCrew: {
-      const int errors = CheckCrew(act);
-      return {errors, errors > 0 ? "В списочном составе были ошибки !!!"_w : std::string_view()};
-    }
+    case kStages:
+      report.errors = CheckStages(act, cells);
+      if (report.errors > 0) report.message = "В этапах работ были ошибки !!!"_w;
+      break;
+    case kConditions:
+      report.errors = CheckConditions(act, cells);
+      if (report.errors > 0) report.message = "В условиях работ были ошибки !!!"_w;
+      break;
+    case kCrew:
+      report.errors = CheckCrew(act, cells);
+      if (report.errors > 0) report.message = "В списочном составе были ошибки !!!"_w;
+      break;
     case kEquipment:
-      return {CheckEquipment(act), {}};
+      report.errors = CheckEquipment(act);
+      break;
     case kInstruments:
-      return {CheckInstruments(act), {}};
+      report.errors = CheckInstruments(act);
+      break;
     case kGis:
-      return {CheckGis(act, lists.gis, compact), {}};
+      report.errors = CheckGis(act, lists.gis, compact, cells);
+      break;
     case kPvr:
-      return {CheckPvr(act, lists.pvr, compact), {}};
+      report.errors = CheckPvr(act, lists.pvr, compact, cells);
+      break;
   }
-  return {};
+  return report;
 }
 
 void FillCrewHours(ActContent& act) {
@@ -267,9 +340,9 @@ void FillCrewHours(ActContent& act) {
 void StageCellSelected(ActContent& act, int col, int row) {
   if (col != kStageDate || row < 2 || row > kLastStampRow) return;
   Grid& g = act.table(kStages);
-  if (!IsBlank(g, 2, row)) return;
-  std::string above = TrimCopy(g.Cell(2, row - 1));
-  if (!above.empty()) g.SetCell(2, row, std::move(above));
+  if (!IsBlank(g, kStageDate, row)) return;
+  std::string above = TrimCopy(g.Cell(kStageDate, row - 1));
+  if (!above.empty()) g.SetCell(kStageDate, row, std::move(above));
 }
 
 void InsertGisRow(ActContent& act, int row) {
@@ -298,22 +371,22 @@ void AppendPvrRow(ActContent& act) {
 void GisTextEdited(ActContent& act, const RefList& gis, int col, int row, const std::string& text) {
   Grid& g = act.table(kGis);
   if (!IsDataRow(g, row)) return;
-  if (col == 0) {
+  if (col == kGisCode) {
     CodeTyped(act, kGisTable, gis, row, text);
     return;
   }
-  if (col < 2 || col > 4) return;
+  if (col < kGisZam || col > kGisTo) return;
   // The edited column comes from `text`, the other two from their cells.
   auto value = [&](int c) -> const std::string& { return c == col ? text : g.Cell(c, row); };
-  int repeat = TextToInt(value(2), 0);
+  int repeat = TextToInt(value(kGisZam), 0);
   if (repeat <= 0) repeat = 1;
-  const double from = TextToReal(value(3), 0);
-  const double to = TextToReal(value(4), 0);
-  g.SetCell(5, row, TrimCopy(RealToText(2, (to - from) * repeat)));
+  const double from = TypedNumber(value(kGisFrom)).value_or(0);
+  const double to = TypedNumber(value(kGisTo)).value_or(0);
+  g.SetCell(kGisTotal, row, TrimCopy(RealToText(2, (to - from) * repeat)));
 }
 
 void PvrTextEdited(ActContent& act, const RefList& pvr, int col, int row, const std::string& text) {
-  if (col != 0 || !IsDataRow(act.table(kPvr), row)) return;
+  if (col != kPvrCode || !IsDataRow(act.table(kPvr), row)) return;
   CodeTyped(act, kPvrTable, pvr, row, text);
 }
 

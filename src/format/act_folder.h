@@ -13,6 +13,7 @@
 #include "model/ref_list.h"
 #include "model/settings.h"
 #include "util/files.h"
+#include "util/folder_commit.h"
 
 namespace kw {
 

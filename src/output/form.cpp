@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "util/cp1251_table.h"
+#include "util/dates.h"
 #include "util/strings.h"
 
 namespace kw {
@@ -28,13 +29,14 @@ struct Column {
 };
 
 // Page 2 columns in print order; the grid order differs (code, name, unit, ...).
-constexpr Column kPvrColumns[] = {
-    {0, 4, kCentre}, {2, 48, kLeft}, {3, 8, kCentre}, {1, 10, kCentre}};
-constexpr Column kGisColumns[] = {{0, 4, kCentre}, {6, 29, kLeft},  {7, 6, kCentre},
-                                  {1, 3, kCentre}, {2, 3, kCentre}, {3, 7, kCentre},
-                                  {4, 7, kCentre}, {5, 7, kCentre}};
-constexpr int kPvrNameCol = 2;
-constexpr int kGisNameCol = 6;
+constexpr Column kPvrColumns[] = {{kPvrCode, 4, kCentre},
+                                  {kPvrName, 48, kLeft},
+                                  {kPvrUnit, 8, kCentre},
+                                  {kPvrCount, 10, kCentre}};
+constexpr Column kGisColumns[] = {{kGisCode, 4, kCentre}, {kGisName, 29, kLeft},
+                                  {kGisUnit, 6, kCentre}, {kGisNsp, 3, kCentre},
+                                  {kGisZam, 3, kCentre},  {kGisFrom, 7, kCentre},
+                                  {kGisTo, 7, kCentre},   {kGisTotal, 7, kCentre}};
 
 // Pads to the width, then cuts, so a long value never shifts what follows it.
 std::string FitCell(std::string_view text, int width, int alignment) {
@@ -132,7 +134,8 @@ std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& 
 
   const Grid& crew = act.table(kCrew);
   for (int r = 1; r <= std::min(crew.last_row(), kCrewRowsOnPage); ++r)
-    for (int c = 0; c < crew.cols(); ++c) add(crew.Cell(c, r), c == 0 ? kLeft : kCentre);
+    for (int c = 0; c < crew.cols(); ++c)
+      add(crew.Cell(c, r), c == kCrewPosition ? kLeft : kCentre);
 
   const Grid& equipment = act.table(kEquipment);
   for (int r = 0; r <= 2; ++r) add(equipment.Cell(kEquipmentValue, r));
@@ -140,7 +143,7 @@ std::vector<FieldValue> TemplateFieldValues(const ActContent& act, const Lists& 
   const Grid& instruments = act.table(kInstruments);
   for (int r = 1; r <= std::min(instruments.last_row(), kInstrumentRowsOnPage); ++r)
     for (int c = 0; c < instruments.cols(); ++c)
-      add(instruments.Cell(c, r), c == 0 ? kLeft : kCentre);
+      add(instruments.Cell(c, r), c == kInstrumentName ? kLeft : kCentre);
 
   return v;
 }
@@ -168,7 +171,7 @@ std::vector<std::string> BuildPage2(const ActContent& act) {
     page.push_back(CaptionLine(g, kPvrColumns));
     page.push_back(single_rule);
     for (int r = 1; r <= g.last_row(); ++r) {
-      if (!HasName(g, r, kPvrNameCol)) continue;
+      if (!HasName(g, r, kPvrName)) continue;
       page.push_back(TableLine(
           kPvrColumns, [&](int col) { return g.Cell(col, r); }, false));
     }
@@ -184,11 +187,12 @@ std::vector<std::string> BuildPage2(const ActContent& act) {
   page.push_back(CaptionLine(g, kGisColumns));
   page.push_back(single_rule);
   for (int r = 1; r <= g.last_row(); ++r) {
-    if (!HasName(g, r, kGisNameCol)) continue;
+    if (!HasName(g, r, kGisName)) continue;
     page.push_back(TableLine(
         kGisColumns,
         [&](int col) {
-          if (col == kGisTotal) return RealToTextCompact(2, TextToReal(g.Cell(col, r), 0));
+          if (col == kGisTotal)
+            return RealToTextCompact(2, TypedNumber(g.Cell(col, r)).value_or(0));
           return g.Cell(col, r);
         },
         false));

@@ -21,24 +21,32 @@ constexpr std::string_view kCommon = "COMMON";
 // back up from walking forever.
 constexpr int kMaxDepth = 24;
 
-// Positions in FilesRead.
-enum FileIndex {
-  kIni = 0,
-  kStageTime,             // SG1_1
-  kCrew0,                 // SG3_0 .. SG3_7
-  kGisCode = kCrew0 + 8,  // SG6_0
-  kGisTotal,              // SG6_5
-  kGisName,               // SG6_6
-  kGisUnit,               // SG6_7
-  kPvrCode,               // SG7_0 .. SG7_3
-  kFileCount = kPvrCode + 4,
+// The table columns the register reads, in reading order after ThisAct.ini.
+struct ReadColumn {
+  int table;
+  int col;
 };
+constexpr ReadColumn kReadColumns[] = {
+    {kStages, kStageTime},   {kCrew, kCrewPosition},   {kCrew, kCrewTabNumber},
+    {kCrew, kCrewName},      {kCrew, kCrewWellHours},  {kCrew, kCrewTravelHours},
+    {kCrew, kCrewBaseHours}, {kCrew, kCrewNightHours}, {kCrew, kCrewRk},
+    {kGis, kGisCode},        {kGis, kGisTotal},        {kGis, kGisName},
+    {kGis, kGisUnit},        {kPvr, kPvrCode},         {kPvr, kPvrCount},
+    {kPvr, kPvrName},        {kPvr, kPvrUnit},
+};
+constexpr int kIni = 0;
+constexpr int kFileCount = 1 + static_cast<int>(std::size(kReadColumns));
+
+// The position in FilesRead of a table column's file.
+constexpr int FileOf(int table, int col) {
+  for (int i = 0; i + 1 < kFileCount; ++i)
+    if (kReadColumns[i].table == table && kReadColumns[i].col == col) return i + 1;
+  return -1;
+}
 
 std::vector<std::string> MakeFileNames() {
-  std::vector<std::string> names{kActIni, TableFileName(kStages, 1)};
-  for (int c = 0; c < 8; ++c) names.push_back(TableFileName(kCrew, c));
-  for (int c : {0, 5, 6, 7}) names.push_back(TableFileName(kGis, c));
-  for (int c = 0; c < 4; ++c) names.push_back(TableFileName(kPvr, c));
+  std::vector<std::string> names{kActIni};
+  for (const ReadColumn& c : kReadColumns) names.push_back(TableFileName(c.table, c.col));
   return names;
 }
 
@@ -51,8 +59,13 @@ struct Column {
   }
 };
 
-double Number(const std::string& trimmed) {
-  return TextToReal(trimmed, 0);
+// A figure of an act file, a decimal comma taken as the point; a text that
+// is no number counts 0 and is counted in `uncounted`, so it is shown.
+double Number(const std::string& trimmed, int& uncounted) {
+  if (trimmed.empty()) return 0;
+  const std::optional<double> v = TypedNumber(trimmed);
+  if (!v) ++uncounted;
+  return v.value_or(0);
 }
 
 // Which act files a folder listing holds (a folder of that name counts:
@@ -132,52 +145,58 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
   }
   if (!r.dated()) r.date_key = 0;
 
-  r.hours = Number(cols[kStageTime].Cell(8));  // "Всего часов"
+  // A cell of a column the register reads (kReadColumns).
+  auto cell = [&cols](int table, int col, int row) {
+    const int file = FileOf(table, col);
+    return file < 0 ? std::string() : cols[file].Cell(row);
+  };
+  r.hours = Number(cell(kStages, kStageTime, kTotalHoursRow), r.uncounted);
 
   const int crew_rows = TableFixedRows(kCrew);
   for (int row = 1; row < crew_rows; ++row) {
     CrewLine c;
-    c.name = cols[kCrew0 + 2].Cell(row);
+    c.name = cell(kCrew, kCrewName, row);
     if (c.name.empty()) continue;  // a row without a name has no crew member
-    c.position = cols[kCrew0].Cell(row);
-    c.number = cols[kCrew0 + 1].Cell(row);
-    c.well = Number(cols[kCrew0 + 3].Cell(row));
-    c.travel = Number(cols[kCrew0 + 4].Cell(row));
-    c.base = Number(cols[kCrew0 + 5].Cell(row));
-    c.night = Number(cols[kCrew0 + 6].Cell(row));
-    c.rk = Number(cols[kCrew0 + 7].Cell(row));
+    c.position = cell(kCrew, kCrewPosition, row);
+    c.number = cell(kCrew, kCrewTabNumber, row);
+    c.well = Number(cell(kCrew, kCrewWellHours, row), r.uncounted);
+    c.travel = Number(cell(kCrew, kCrewTravelHours, row), r.uncounted);
+    c.base = Number(cell(kCrew, kCrewBaseHours, row), r.uncounted);
+    c.night = Number(cell(kCrew, kCrewNightHours, row), r.uncounted);
+    c.rk = Number(cell(kCrew, kCrewRk, row), r.uncounted);
     r.crew.push_back(std::move(c));
   }
 
   // The GIS and PVR tables have as many rows as their code column's file has
   // lines, as loading gives them (at least the caption and one data row).
-  auto row_count = [&](int code_file) {
+  auto row_count = [&](int table, int code_col) {
+    const int code_file = FileOf(table, code_col);
     if (!read[code_file]) return kInitialVariableRows;
     return std::max<int>(2, static_cast<int>(cols[code_file].lines.size()));
   };
-  const int gis_rows = row_count(kGisCode);
+  const int gis_rows = row_count(kGis, kGisCode);
   for (int row = 1; row < gis_rows; ++row) {
     GisLine g;
-    g.code = cols[kGisCode].Cell(row);
-    g.name = cols[kGisName].Cell(row);
-    g.unit = cols[kGisUnit].Cell(row);
-    const std::string total = cols[kGisTotal].Cell(row);
+    g.code = cell(kGis, kGisCode, row);
+    g.name = cell(kGis, kGisName, row);
+    g.unit = cell(kGis, kGisUnit, row);
+    const std::string total = cell(kGis, kGisTotal, row);
     if (g.code.empty() && g.name.empty() && total.empty()) continue;
-    g.total = Number(total);
-    r.gis += g.total;
+    g.total = Number(total, r.uncounted);
+    if (g.printed()) r.gis += g.total;
     r.gis_rows.push_back(std::move(g));
   }
-  const int pvr_rows = row_count(kPvrCode);
+  const int pvr_rows = row_count(kPvr, kPvrCode);
   for (int row = 1; row < pvr_rows; ++row) {
     PvrLine p;
-    p.code = cols[kPvrCode].Cell(row);
-    p.name = cols[kPvrCode + 2].Cell(row);
-    p.unit = cols[kPvrCode + 3].Cell(row);
-    const std::string quantity = cols[kPvrCode + 1].Cell(row);
+    p.code = cell(kPvr, kPvrCode, row);
+    p.name = cell(kPvr, kPvrName, row);
+    p.unit = cell(kPvr, kPvrUnit, row);
+    const std::string quantity = cell(kPvr, kPvrCount, row);
     if (p.code.empty() && p.name.empty() && quantity.empty()) continue;
-    p.numeric = IsNumber(quantity);
-    p.quantity = p.numeric ? Number(quantity) : 0;
-    r.charges += p.quantity;
+    p.numeric = TypedNumber(quantity).has_value();
+    p.quantity = Number(quantity, r.uncounted);
+    if (p.printed()) r.charges += p.quantity;
     r.pvr_rows.push_back(std::move(p));
   }
   return true;

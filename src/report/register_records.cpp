@@ -15,6 +15,10 @@ int ActDateKey(const std::string& date) {
   return d.year * 10000 + d.month * 100 + d.day;
 }
 
+bool IsUnknownCode(const std::string& code) {
+  return code.rfind("? ", 0) == 0;
+}
+
 std::string DateKeyText(int key) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", key % 100, key / 100 % 100, key / 10000);

@@ -20,16 +20,24 @@ struct CrewLine {
   double well = 0, travel = 0, base = 0, night = 0, rk = 0;
 };
 
+// A GIS or charges row. The printed form shows only rows with a name, so
+// only those count; a code the lists did not know ("? " in front; the save
+// took its name away) is kept to be shown apart.
 struct GisLine {
   std::string code, name, unit;  // trimmed
   double total = 0;              // "Всего"
+  bool printed() const { return !name.empty(); }
 };
 
 struct PvrLine {
   std::string code, name, unit;  // trimmed
-  double quantity = 0;           // 0 unless the quantity is a number
+  double quantity = 0;           // 0 unless the quantity is a number (a decimal comma is one)
   bool numeric = false;
+  bool printed() const { return !name.empty(); }
 };
+
+// A code marked unknown by a save.
+bool IsUnknownCode(const std::string& code);
 
 // One act folder as the register reads it.
 struct ActRecord {
@@ -38,12 +46,13 @@ struct ActRecord {
   std::string number, date, party, customer, well, oilfield, task;  // date as stored
   int date_key = 0;            // yyyymmdd of the act date, 0 when undated
   double hours = 0;            // the stages table's total hours
-  double gis = 0;              // sum of "Всего"
-  double charges = 0;          // sum of the numeric quantities
+  double gis = 0;              // sum of "Всего" of the printed rows
+  double charges = 0;          // sum of the numeric quantities of the printed rows
   std::vector<CrewLine> crew;  // named crew rows only
   std::vector<GisLine> gis_rows;
   std::vector<PvrLine> pvr_rows;
   std::vector<std::string> unreadable;  // act files that exist but could not be read
+  int uncounted = 0;  // figures (hours, GIS totals, quantities) that are no number
 
   bool marked() const { return state == ActState::kDated || state == ActState::kUndated; }
   bool dated() const { return state == ActState::kDated; }
@@ -58,7 +67,7 @@ struct Period {
 
 // The act date as a period key (yyyymmdd) by the date routines, 0 when
 // invalid: valid as the act date field takes it, then day, month and year by
-// the strict reader (two-digit years 00-15 are 20xx, 16-99 are 19xx).
+// the strict reader (two-digit years in the window around the current year).
 int ActDateKey(const std::string& date);
 // yyyymmdd as DD.MM.YYYY.
 std::string DateKeyText(int date_key);
@@ -96,6 +105,10 @@ struct WorksSummary {
 
 struct WorksReport {
   WorksSummary overall;
+  // Rows the printed forms leave out (an unknown code, no name), by code:
+  // not in the sums above, shown apart as a warning.
+  std::vector<GisWork> unknown_gis;
+  std::vector<PvrWork> unknown_pvr;
   std::vector<WorksSummary> customers;  // sorted by customer
   int undated = 0;
 };

@@ -12,16 +12,13 @@ using namespace kw::literals;
 
 namespace {
 
-std::string W(std::string_view cp1251) {
-  return std::string(cp1251);
-}
-
 std::string PeriodTitle(std::string_view what, const Period& p) {
-  return W(what) + W(" с "_w) + DateKeyText(p.from) + W(" по "_w) + DateKeyText(p.to);
+  return std::string(what) + std::string(" с "_w) + DateKeyText(p.from) + std::string(" по "_w) +
+         DateKeyText(p.to);
 }
 
 std::string UndatedLine(int undated) {
-  return W("Без даты (не учтены): "_w) + std::to_string(undated);
+  return std::string("Без даты (не учтены): "_w) + std::to_string(undated);
 }
 
 // A CSV field: quoted when it holds the separator, a quote or a line end.
@@ -41,58 +38,34 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& lines)
 
 }  // namespace
 
-std::string ReportNumber(double value) {
-  return RealToText(2, value);
-}
-
-std::string StateText(const ActRecord& r) {
-  std::string s;
-  if (r.state == ActState::kUndated) s = "Без даты"_w;
-  if (r.state == ActState::kUnmarked) s = "Нет отметки акта"_w;
-  std::string files;  // a broken folder lists its ThisAct.ini here
-  for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
-  if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;
-  return s;
-}
-
 ReportTable RegisterTable(const std::vector<const ActRecord*>& rows) {
   ReportTable t;
-  t.headers = {W("Папка"_w),    W("Номер"_w), W("Дата"_w),          W("Партия"_w),
-               W("Заказчик"_w), W("Скв."_w),  W("Месторождение"_w), W("Задача"_w),
-               W("Часы"_w),     W("ГИС"_w),   W("Заряды"_w),        W("Состояние"_w)};
-  t.numeric = {false, false, false, false, false, false, false, false, true, true, true, false};
-  double hours = 0, gis = 0, charges = 0;
-  int counted = 0;
-  for (const ActRecord* r : rows) {
-    t.rows.push_back({r->folder, r->number, r->date, r->party, r->customer, r->well, r->oilfield,
-                      r->task, ReportNumber(r->hours), ReportNumber(r->gis),
-                      ReportNumber(r->charges), StateText(*r)});
-    if (r->dated()) {
-      ++counted;
-      hours += r->hours;
-      gis += r->gis;
-      charges += r->charges;
-    }
+  std::vector<std::size_t> shown;  // columns with a caption, as indexes of kRegisterColumns
+  for (std::size_t c = 0; c < kRegisterColumns.size(); ++c) {
+    if (kRegisterColumns[c].caption.empty()) continue;
+    shown.push_back(c);
+    t.headers.emplace_back(kRegisterColumns[c].caption);
+    t.numeric.push_back(kRegisterColumns[c].kind == ColumnKind::kNumber);
   }
-  t.total = {W("Итого"_w),
-             W("актов: "_w) + std::to_string(counted),
-             "",
-             "",
-             "",
-             "",
-             "",
-             "",
-             ReportNumber(hours),
-             ReportNumber(gis),
-             ReportNumber(charges),
-             ""};
+  for (const ActRecord* r : rows) {
+    std::vector<std::string>& line = t.rows.emplace_back();
+    for (std::size_t c : shown) line.push_back(RegisterCell(kRegisterColumns[c], *r));
+  }
+  // The first two cells name the line and count the act-orders.
+  const RegisterTotals totals = SumRegister(rows);
+  for (std::size_t c : shown)
+    t.total.push_back(kRegisterColumns[c].total.empty() ? std::string()
+                                                        : ReportNumber(totals.sums[c]));
+  t.total[0] = "Итого"_w;
+  t.total[1] = std::string("актов: "_w) + std::to_string(totals.acts);
   return t;
 }
 
 ReportTable TimesheetTable(const Timesheet& ts) {
   ReportTable t;
-  t.headers = {W("Таб.N"_w),  W("Ф.И.О."_w), W("Должность"_w), W("Актов"_w),  W("на Скв."_w),
-               W("Проезд"_w), W("База"_w),   W("Ночные"_w),    W("РК(1.8)"_w)};
+  t.headers = {std::string("Таб.N"_w), std::string("Ф.И.О."_w),  std::string("Должность"_w),
+               std::string("Актов"_w), std::string("на Скв."_w), std::string("Проезд"_w),
+               std::string("База"_w),  std::string("Ночные"_w),  std::string("РК(1.8)"_w)};
   t.numeric = {false, false, false, true, true, true, true, true, true};
   auto line = [](const PersonHours& p, std::string number, std::string name) {
     return std::vector<std::string>{
@@ -101,7 +74,8 @@ ReportTable TimesheetTable(const Timesheet& ts) {
         ReportNumber(p.base),   ReportNumber(p.night), ReportNumber(p.rk)};
   };
   for (const PersonHours& p : ts.people) t.rows.push_back(line(p, p.number, p.name));
-  t.total = line(ts.total, W("Итого"_w), W("человек: "_w) + std::to_string(ts.people.size()));
+  t.total = line(ts.total, std::string("Итого"_w),
+                 std::string("человек: "_w) + std::to_string(ts.people.size()));
   return t;
 }
 
@@ -121,21 +95,22 @@ ReportTable WorksTable(std::vector<std::string> headers, const std::vector<Work>
     rows += w.rows;
     sum += w.*amount;
   }
-  t.total = {W("Итого"_w), "", "", std::to_string(rows), ReportNumber(sum)};
+  t.total = {std::string("Итого"_w), "", "", std::to_string(rows), ReportNumber(sum)};
   return t;
 }
 
 }  // namespace
 
 ReportTable GisWorksTable(const WorksSummary& s) {
-  return WorksTable({W("Код"_w), W("ГИС (Соп.Раб)"_w), W("Ед.Изм"_w), W("Строк"_w), W("Всего"_w)},
+  return WorksTable({std::string("Код"_w), std::string("ГИС (Соп.Раб)"_w), std::string("Ед.Изм"_w),
+                     std::string("Строк"_w), std::string("Всего"_w)},
                     s.gis, &GisWork::total);
 }
 
 ReportTable PvrWorksTable(const WorksSummary& s) {
-  return WorksTable(
-      {W("Код"_w), W("Наименование зарядов"_w), W("Ед.Изм"_w), W("Строк"_w), W("Кол-во"_w)}, s.pvr,
-      &PvrWork::quantity);
+  return WorksTable({std::string("Код"_w), std::string("Наименование зарядов"_w),
+                     std::string("Ед.Изм"_w), std::string("Строк"_w), std::string("Кол-во"_w)},
+                    s.pvr, &PvrWork::quantity);
 }
 
 std::vector<std::string> AlignedLines(const ReportTable& t) {
@@ -200,7 +175,7 @@ std::vector<std::string> TimesheetText(const Timesheet& t, const Period& period)
   std::vector<std::string> lines{PeriodTitle("Табель списочного состава"_w, period), ""};
   Append(lines, AlignedLines(TimesheetTable(t)));
   lines.push_back("");
-  lines.push_back(W("Актов за период: "_w) + std::to_string(t.total.acts));
+  lines.push_back(std::string("Актов за период: "_w) + std::to_string(t.total.acts));
   lines.push_back(UndatedLine(t.undated));
   return lines;
 }
@@ -215,10 +190,10 @@ std::vector<std::string> TimesheetCsv(const Timesheet& t, const Period& period) 
 namespace {
 
 std::string SummaryTitle(const WorksSummary& s, bool overall) {
-  std::string who =
-      overall ? W("Всего по заказчикам"_w)
-              : W("Заказчик: "_w) + (s.customer.empty() ? W("(не указан)"_w) : s.customer);
-  return who + W(", актов: "_w) + std::to_string(s.acts);
+  std::string who = overall ? std::string("Всего по заказчикам"_w)
+                            : std::string("Заказчик: "_w) +
+                                  (s.customer.empty() ? std::string("(не указан)"_w) : s.customer);
+  return who + std::string(", актов: "_w) + std::to_string(s.acts);
 }
 
 template <typename Lines>

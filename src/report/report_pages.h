@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "report/register_columns.h"
 #include "report/register_records.h"
 
 namespace kw {
@@ -33,12 +34,5 @@ std::vector<std::string> WorksText(const WorksReport& w, const Period& period);
 std::vector<std::string> RegisterCsv(const std::vector<const ActRecord*>& rows);
 std::vector<std::string> TimesheetCsv(const Timesheet& t, const Period& period);
 std::vector<std::string> WorksCsv(const WorksReport& w, const Period& period);
-
-// What is wrong with a folder of the register: "Без даты", "Нет отметки
-// акта", "Не читается" with the unreadable files; empty for a sound one.
-std::string StateText(const ActRecord& record);
-
-// Figures as every report shows them: two decimals, "." (CSV turns it to ",").
-std::string ReportNumber(double value);
 
 }  // namespace kw

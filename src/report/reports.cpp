@@ -54,11 +54,14 @@ struct WorksAccumulator {
   int acts = 0;
   std::map<std::string, GisWork> gis;
   std::map<std::string, PvrWork> pvr;
+  std::map<std::string, GisWork> unknown_gis;
+  std::map<std::string, PvrWork> unknown_pvr;
 
+  // What the printed form counts goes to the sums, the rest apart.
   void Add(const ActRecord& r) {
     ++acts;
-    for (const GisLine& g : r.gis_rows) AddWork(gis, g, g.total);
-    for (const PvrLine& p : r.pvr_rows) AddWork(pvr, p, p.quantity);
+    for (const GisLine& g : r.gis_rows) AddWork(g.printed() ? gis : unknown_gis, g, g.total);
+    for (const PvrLine& p : r.pvr_rows) AddWork(p.printed() ? pvr : unknown_pvr, p, p.quantity);
   }
   WorksSummary Take(std::string customer) {
     WorksSummary s;
@@ -160,6 +163,8 @@ WorksReport MakeWorks(const std::vector<const ActRecord*>& records, const Period
     if (acc.acts == 0) name = r->customer;
     acc.Add(*r);
   }
+  for (auto& [key, g] : overall.unknown_gis) w.unknown_gis.push_back(std::move(g));
+  for (auto& [key, p] : overall.unknown_pvr) w.unknown_pvr.push_back(std::move(p));
   w.overall = overall.Take({});
   for (auto& [key, entry] : by_customer) w.customers.push_back(entry.second.Take(entry.first));
   return w;

@@ -32,8 +32,9 @@ bool MatchesFilter(const std::string& filter_key, const std::string& needle);
 // name and position as the latest act-order of the period has them.
 Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Period& period);
 
-// GIS works and charges by code (trimmed, letter case ignored; an unknown
-// code's "? " mark is part of it), per customer and overall.
+// GIS works and charges by code (trimmed, letter case ignored), per customer
+// and overall, of the rows the printed forms show; rows they leave out (an
+// unknown code, whose "? " mark is part of it, or no name) apart.
 WorksReport MakeWorks(const std::vector<const ActRecord*>& records, const Period& period);
 
 }  // namespace kw

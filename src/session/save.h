@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "entry/checks.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
 #include "session/dialogs.h"
@@ -15,14 +16,16 @@ namespace kw {
 // act-order. False, writing nothing, when the folder is no act folder.
 // All or nothing: throws IoError when a write fails, and the folder then
 // still holds the act-order as the last save left it.
+// The cells the checks found wrong go to `problems` when given.
 bool SaveAct(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
-             const std::string& folder);
+             const std::string& folder, CellProblems* problems = nullptr);
 
 // Output generation's two compacting saves in one: the act-order saved,
 // loaded back as saved, changed by `between` and saved again, put in place
 // together, so the folder holds the act-order before both saves or after
 // both. False, writing nothing, when the folder is no act folder.
 bool SaveActTwice(ActContent& act, const Lists& lists, Dialogs& dialogs, const std::string& folder,
-                  const std::function<void(ActContent&)>& between);
+                  const std::function<void(ActContent&)>& between,
+                  CellProblems* problems = nullptr);
 
 }  // namespace kw

@@ -6,11 +6,12 @@
 #include "format/page_files.h"
 #include "format/settings_file.h"
 #include "output/form.h"
-#include "session/list_entry.h"
+#include "session/add_list_entry.h"
 #include "session/save.h"
 #include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/files.h"
+#include "util/folder_commit.h"
 #include "util/platform.h"
 #include "util/strings.h"
 
@@ -136,7 +137,7 @@ bool Session::IsInActsFolder(const std::string& folder) const {
 
 void Session::Close() {
   // Each step on its own, so a file that cannot be written costs only itself.
-  Guarded([&] { SaveAct(act, lists, dialogs_, false, OpenFolder()); });
+  Guarded([&] { SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_); });
   // Before start-up has read them the defaults and lists are empty here:
   // writing them would empty the files.
   if (started_) {
@@ -153,6 +154,7 @@ void Session::ChangeFolder(const std::string& folder) {
 void Session::SetCurrentFolder(const std::string& folder) {
   current_folder_ = folder;
   edit_start_.reset();
+  cell_problems_.clear();
   SetupGrids(act);
   try {
     LoadAct(act, lists, OpenFolder());
@@ -167,7 +169,7 @@ void Session::SetCurrentFolder(const std::string& folder) {
 
 bool Session::Save(bool compact) {
   bool saved = false;
-  Guarded([&] { saved = SaveAct(act, lists, dialogs_, compact, OpenFolder()); });
+  Guarded([&] { saved = SaveAct(act, lists, dialogs_, compact, OpenFolder(), &cell_problems_); });
   return saved;
 }
 
@@ -255,7 +257,8 @@ std::string Session::CopyActAs(const std::string& number) {
 
 void Session::SaveNow() {
   Guarded([&] {
-    if (!SaveAct(act, lists, dialogs_, true, OpenFolder())) dialogs_.Message(S(kSaveFailed));
+    if (!SaveAct(act, lists, dialogs_, true, OpenFolder(), &cell_problems_))
+      dialogs_.Message(S(kSaveFailed));
   });
 }
 
@@ -366,7 +369,8 @@ bool Session::CheckActDate() {
     return false;
   }
   Guarded([&] {
-    if (!SaveAct(act, lists, dialogs_, false, OpenFolder())) dialogs_.Message(S(kSaveFailed));
+    if (!SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_))
+      dialogs_.Message(S(kSaveFailed));
   });
   return true;
 }
@@ -380,7 +384,7 @@ void Session::EditPosition() {
                                act.table(kCrew).Cell(kCrewPosition, row));
     if (!text) return;
     act.table(kCrew).SetCell(kCrewPosition, row, TrimCopy(*text));
-    SaveAct(act, lists, dialogs_, false, OpenFolder());
+    SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_);
   });
 }
 
@@ -444,7 +448,7 @@ void Session::SelectStageCell(int col, int row) {
   StageCellSelected(act, col, row);
 }
 
-void Session::PrintPages(PagePrinter& printer) {
+void Session::PrintPages(DirectPrinter& printer) {
   if (!dialogs_.Confirm(S(kPrepare))) return;
   const int margin = printer.LeftMargin();
   if (!printer.Available()) {
@@ -473,14 +477,17 @@ void Session::Compose() {
     // Saved, loaded back, given its pages and saved again, as one save: a
     // crash leaves the act-order without its new pages or with them.
     auto lines = ReadLinesLimited(TemplateFile());
-    SaveActTwice(act, lists, dialogs_, folder, [&](ActContent& a) {
-      a.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
-      a.page2.clear();
-      if (lines) {
-        a.page1 = BuildPage1(std::move(*lines), a, lists);
-        a.page2 = BuildPage2(a);
-      }
-    });
+    SaveActTwice(
+        act, lists, dialogs_, folder,
+        [&](ActContent& a) {
+          a.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
+          a.page2.clear();
+          if (lines) {
+            a.page1 = BuildPage1(std::move(*lines), a, lists);
+            a.page2 = BuildPage2(a);
+          }
+        },
+        &cell_problems_);
     LoadAct(act, lists, folder);
   });
 }
@@ -498,7 +505,7 @@ void Session::OpenPagesInViewer() {
   Guarded([&] {
     if (!IsActOpen()) return;
     const std::string path = paths_.ViewerFile();
-    WriteCombinedPages(path, act.page1, act.page2);
+    WriteViewerPages(path, act.page1, act.page2);
     ShowOutcome(dialogs_, launcher_.Open(path));
   });
 }
@@ -538,6 +545,11 @@ void Session::RelayPrint() {
       dialogs_.Message(S(kAllGone));
     }
   });
+}
+
+void Session::SaveDefaults() {
+  // Before start-up has read them the defaults are empty: they would empty the file.
+  if (started_) Guarded([&] { WriteDefaults(SettingsFile(), defaults); });
 }
 
 void Session::RecordPrintFont(const FontDescription& font) {

@@ -24,12 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "entry/checks.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
 #include "model/settings.h"
 #include "session/dialogs.h"
+#include "session/direct_printer.h"
 #include "session/launcher.h"
-#include "session/page_printer.h"
 #include "session/program_folder.h"
 #include "session/read_ahead.h"
 
@@ -137,13 +138,20 @@ class Session {
   // Output and hand-off.
   void Compose();
   // Direct printing of both pages on `printer`, asking and telling as the relay print does.
-  void PrintPages(PagePrinter& printer);
+  void PrintPages(DirectPrinter& printer);
   void SavePagesToFile();
   void OpenPagesInViewer();
   void RelayPrint();
   void RecordPrintFont(const FontDescription& font);  // after the font dialog's OK
+  // The settings tab's defaults changed: into the settings file now, so that
+  // a new act-order (of this window or another program) takes them at once
+  // and a window that is killed does not lose them.
+  void SaveDefaults();
 
   Dialogs& dialogs() { return dialogs_; }
+  // The cells the last save's checks found wrong (none after another
+  // act-order was opened), in table order.
+  const CellProblems& cell_problems() const { return cell_problems_; }
   // The error box text of the last command that a failed write ended; "" when none.
   const std::string& last_error() const { return last_error_; }
 
@@ -186,6 +194,7 @@ class Session {
   Launcher& launcher_;
   std::string current_folder_;
   std::string last_error_;
+  CellProblems cell_problems_;
   // Last, so it is waited for before anything it could outlive.
   kw::ReadAhead read_ahead_;
 };

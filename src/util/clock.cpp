@@ -1,5 +1,6 @@
 #include "util/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -18,6 +19,16 @@ std::mutex& ClockMutex() {
 std::function<DateTime()>& TestClock() {
   static std::function<DateTime()> clock;
   return clock;
+}
+
+// CurrentYear's cache: the year and the steady-clock minute it was read in.
+std::atomic<int> cached_year{0};
+std::atomic<long long> cached_minute{-1};
+
+long long SteadyMinute() {
+  return std::chrono::duration_cast<std::chrono::minutes>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 DateTime SystemNow() {
@@ -50,8 +61,20 @@ DateTime Now() {
 }
 
 void SetClockForTesting(std::function<DateTime()> clock) {
-  std::lock_guard<std::mutex> lock(ClockMutex());
-  TestClock() = std::move(clock);
+  {
+    std::lock_guard<std::mutex> lock(ClockMutex());
+    TestClock() = std::move(clock);
+  }
+  cached_minute.store(-1);
+}
+
+int CurrentYear() {
+  const long long minute = SteadyMinute();
+  if (cached_minute.load() != minute) {
+    cached_year.store(Now().year);
+    cached_minute.store(minute);
+  }
+  return cached_year.load();
 }
 
 // printf's %d conversions do not depend on the locale (no grouping without the ' flag).

@@ -11,6 +11,9 @@ struct DateTime {
 };
 
 DateTime Now();
+// The current year, read from the clock at most once a minute (the date
+// routines ask for it on every two-digit year they read).
+int CurrentYear();
 // An empty function restores the system clock.
 void SetClockForTesting(std::function<DateTime()> clock);
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "util/clock.h"
 #include "util/strings.h"
 
 namespace kw {
@@ -55,10 +56,6 @@ std::optional<int> ReadStrictField(std::string_view field) {
   return v;
 }
 
-int TwoDigitYear(int year) {
-  return year < 16 ? 2000 + year : 1900 + year;
-}
-
 bool IsLeapYear(long year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -107,6 +104,14 @@ bool ValidTimeText(std::string_view text) {
 
 }  // namespace
 
+int TwoDigitYear(int year) {
+  const int now = CurrentYear();
+  const int full = now - now % 100 + year;
+  if (full > now + kTwoDigitYearsAhead) return full - 100;
+  if (full <= now + kTwoDigitYearsAhead - 100) return full + 100;
+  return full;
+}
+
 // ---------------------------------------------------------------- checks
 
 bool IsDate(std::string_view s) {
@@ -128,6 +133,24 @@ bool IsNumber(std::string_view s) {
 }
 int CheckNumber(std::string_view s) {
   return IsNumber(s) ? 0 : 1;
+}
+
+std::string TypedNumberText(std::string_view s) {
+  std::string t(TrimView(s));
+  const std::size_t comma = t.find(',');
+  if (comma == std::string::npos || t.find(',', comma + 1) != std::string::npos ||
+      t.find('.') != std::string::npos)
+    return t;
+  std::string pointed = t;
+  pointed[comma] = '.';
+  return IsNumber(pointed) ? pointed : t;
+}
+
+std::optional<double> TypedNumber(std::string_view s) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double v = TextToReal(TypedNumberText(s), nan);
+  if (std::isnan(v)) return std::nullopt;
+  return v;
 }
 
 int ValidateDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
@@ -251,8 +274,11 @@ TimeParts SplitTime(std::string_view text) {
 
 long DaysFromTo(std::string_view date1, std::string_view date2) {
   const DateParts a = SplitDate(date1);
-  const DateParts b = SplitDate(date2);
+  DateParts b = SplitDate(date2);
   if (!a.ok || !b.ok) return -1;
+  // Stamps run forward: a two-digit year just past the window's far end
+  // follows the date before it rather than going back a century.
+  if (TrimView(date2).size() == 8 && b.year < a.year && b.year + 100 - a.year <= 1) b.year += 100;
   const DayDifference diff = DateDiffDays(a.year, a.month, a.day, b.year, b.month, b.day);
   if (!diff.ok || diff.days < 0) return -1;
   return diff.days;

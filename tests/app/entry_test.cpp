@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "app/act_list.h"
 #include "app/page_memo.h"
 #include "form_fixture.h"
+#include "format/settings_file.h"
 #include "util/platform.h"
 
 namespace kw::test {
@@ -67,6 +69,53 @@ TEST_F(FormTest, StageTimesTypedIntoCellsComputeHoursWhenTheTableIsLeft) {
   EXPECT_NE(times_file.find("08:00\r\n10:30\r\n"), std::string::npos) << times_file;
   EXPECT_NE(ReadAll(Path("Acts/1/SG1_2.txt")).find("01.03.2002\r\n"), std::string::npos);
   EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+TEST_F(FormTest, AWrongCellIsMarkedAndNamedUntilItIsFixed) {
+  Open();
+  NewAct("1");
+  auto* sg2 = Grid("SG2");
+  TypeIntoCell(sg2, 2, 1, "12,5");   // a decimal comma is a number: stored with a point
+  TypeIntoCell(sg2, 4, 1, "12,5x");  // this is none
+  Find<QLineEdit>("EditNumSkv")->setFocus();
+
+  // The message as it always was, and where the error is.
+  EXPECT_EQ(LastMessage(), W("В условиях работ были ошибки !!!"));
+  EXPECT_EQ(CellText(sg2, 2, 1), Q("12.5"));
+  EXPECT_EQ(sg2->MarkOf(4, 1), Q("не число: «12,5x»"));
+  EXPECT_EQ(sg2->item(4, 1)->toolTip(), Q("не число: «12,5x»"));
+  EXPECT_NE(sg2->item(4, 1)->background(), sg2->item(3, 1)->background());
+  EXPECT_TRUE(sg2->MarkOf(2, 1).isEmpty());
+  const QString where = Find<QLabel>("LabelCheck")->text();
+  EXPECT_TRUE(where.contains(Q("Условия работ, ") + sg2->item(4, 0)->text() +
+                             Q(", «Значение»: не число: «12,5x»")))
+      << where.toStdString();
+
+  // Fixed, the mark and the status bar's words go.
+  TypeIntoCell(sg2, 4, 1, "12");
+  Find<QLineEdit>("EditNumSkv")->setFocus();
+  EXPECT_TRUE(sg2->MarkOf(4, 1).isEmpty());
+  EXPECT_TRUE(sg2->item(4, 1)->toolTip().isEmpty());
+  EXPECT_TRUE(Find<QLabel>("LabelCheck")->text().isEmpty());
+}
+
+TEST_F(FormTest, SettingsTabDefaultsReachTheFileWhenChangedNotOnlyAtClose) {
+  Open();
+  auto* name = Find<QLineEdit>("EditNamePartyDef");
+  name->setFocus();
+  TypeText(name, Q("Петров"));
+  // A moment after the last key, with the window still open.
+  EXPECT_TRUE(WaitFor([&] { return Setting("NameParty") == W("Петров"); }, 3000))
+      << Setting("NameParty");
+
+  // Leaving the field writes at once; a new act-order takes the new default.
+  auto* party = Find<QLineEdit>("EditNumPartyDef");
+  party->setFocus();
+  party->selectAll();
+  TypeText(party, Q("42"));
+  Find<QLineEdit>("EditAO")->setFocus();
+  EXPECT_EQ(Setting("NumParty"), "42");
+  EXPECT_EQ(ReadDefaults(Ini()).num_party, "42");
 }
 
 TEST_F(FormTest, SelectingAnEmptyStageDateCellTakesTheDateAbove) {

@@ -57,9 +57,10 @@ class RegisterPagesTest : public FormTest {
 TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
   app::RegisterPage* page = Register();
   QTableView* table = page->Table;
-  // By date at first: dated lines in date order ("01.01.16" is 1916), then the rest.
+  // By date at first: dated lines in date order ("01.01.16" is 2016, not
+  // 1916, in the tests' 2002), then the rest.
   EXPECT_EQ(Column(table, app::RegisterModel::kNumber).mid(0, 5),
-            (QStringList{"2016\\1", "A-0", "A-1", "D-1", "A-2"}));
+            (QStringList{"A-0", "A-1", "D-1", "A-2", "2016\\1"}));
 
   // A click on "Часы" sorts by the figure, not by its text ("10.00" above "3.00").
   QHeaderView* header = table->horizontalHeader();
@@ -84,7 +85,7 @@ TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
   TypeText(page->EditFrom, Q("01.12.2015"));
   TypeText(page->EditTo, Q("31.12.15"));
   EXPECT_EQ(table->model()->rowCount(), 8);
-  EXPECT_EQ(page->LabelTotal->text(), Q("Актов: 3;  часов: 18.50;  ГИС: 325.00;  зарядов: 16.50"));
+  EXPECT_EQ(page->LabelTotal->text(), Q("Актов: 3;  часов: 18.50;  ГИС: 300.00;  зарядов: 14.00"));
   // A date half typed leaves the lines as they were.
   page->EditTo->backspace();
   EXPECT_EQ(table->model()->rowCount(), 8);
@@ -139,7 +140,7 @@ TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
   page->EditTo->setText(Q("31.12.2015"));
   EXPECT_TRUE(WaitFor([&] {
     return page->TextTimesheet->toPlainText().contains(
-        Q("Итого  человек: 4                    3    28.00   15.50  11.50    6.50     7.40"));
+        Q("Итого  человек: 4                    3    28.00   15.50  13.00    6.50     7.40"));
   }));
   EXPECT_TRUE(page->TextTimesheet->toPlainText().contains(Q("Без даты (не учтены): 2")));
   EXPECT_TRUE(

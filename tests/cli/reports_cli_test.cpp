@@ -31,7 +31,7 @@ TEST(ReportsCli, TimesheetJson) {
       r.out,
       "{\"people\": [\n"
       "  {\"number\": \"1001\", \"name\": \"Иванов Иван\", \"position\": \"Начальник\", "
-      "\"acts\": 3, \"well\": 10, \"travel\": 5.5, \"base\": 3.5, \"night\": 2.5, \"rk\": 3.6},\n"
+      "\"acts\": 3, \"well\": 10, \"travel\": 5.5, \"base\": 5, \"night\": 2.5, \"rk\": 3.6},\n"
       "  {\"number\": \"\", \"name\": \"Петров П.П.\", \"position\": \"Геофизик\", "
       "\"acts\": 2, \"well\": 10, \"travel\": 4.5, \"base\": 3.5, \"night\": 2, \"rk\": 1.8},\n"
       "  {\"number\": \"1003\", \"name\": \"Петров П.П.\", \"position\": \"Рабочий\", "
@@ -47,12 +47,12 @@ TEST(ReportsCli, WorksJson) {
   EXPECT_EQ(
       r.out,
       "{\"gis\": [\n"
-      "  {\"code\": \"? B7\", \"name\": \"\", \"unit\": \"\", \"rows\": 2, \"total\": 25},\n"
+
       "  {\"code\": \"A12\", \"name\": \"Гамма каротаж\", \"unit\": \"м\", \"rows\": 3, "
       "\"total\": 300},\n"
       "  {\"code\": \"C3\", \"name\": \"Акустика\", \"unit\": \"м\", \"rows\": 1, \"total\": 0}\n"
       "], \"pvr\": [\n"
-      "  {\"code\": \"? x9\", \"name\": \"\", \"unit\": \"\", \"rows\": 1, \"quantity\": 2.5},\n"
+
       "  {\"code\": \"P1\", \"name\": \"ПКС-80\", \"unit\": \"шт\", \"rows\": 3, "
       "\"quantity\": 14}\n"
       "], \"undated\": 2}\n");
@@ -65,7 +65,7 @@ TEST(ReportsCli, RegisterJsonWithAndWithoutAPeriod) {
   EXPECT_EQ(r.out.substr(0, r.out.find('\n', 2) + 1),
             "[\n  {\"folder\": \"A1\", \"number\": \"A-1\", \"date\": \"01.12.2015\", "
             "\"party\": \"7\", \"customer\": \"ТНГ\", \"well\": \"1234\", \"oilfield\": \"Южное\", "
-            "\"task\": \"Каротаж\", \"hours\": 10, \"gis\": 220, \"charges\": 12.5, "
+            "\"task\": \"Каротаж\", \"hours\": 10, \"gis\": 200, \"charges\": 10, "
             "\"valid\": true},\n");
   for (const char* folder : {"B1", "B2", "C1", "C2", "E1"})
     EXPECT_NE(r.out.find(std::string("{\"folder\": \"") + folder + "\""), std::string::npos);
@@ -85,14 +85,14 @@ TEST(ReportsCli, CsvOpensInARussianSpreadsheet) {
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_NE(r.out.find("\nТаб.N;Ф.И.О.;Должность;Актов;на Скв.;Проезд;База;Ночные;РК(1.8)\n"
-                       "1001;Иванов Иван;Начальник;3;10,00;5,50;3,50;2,50;3,60\n"),
+                       "1001;Иванов Иван;Начальник;3;10,00;5,50;5,00;2,50;3,60\n"),
             std::string::npos)
       << r.out;
 
   const RunResult works = Report(With({"works", "--csv"}, kDecember));
   EXPECT_NE(works.out.find("A12;Гамма каротаж;м;3;300,00\n"), std::string::npos) << works.out;
   const RunResult reg = Report({"register", "--csv"});
-  EXPECT_NE(reg.out.find("A1;A-1;01.12.2015;7;ТНГ;1234;Южное;Каротаж;10,00;220,00;12,50;\n"),
+  EXPECT_NE(reg.out.find("A1;A-1;01.12.2015;7;ТНГ;1234;Южное;Каротаж;10,00;200,00;10,00;\n"),
             std::string::npos)
       << reg.out;
 }
@@ -102,12 +102,12 @@ TEST(ReportsCli, TextHasAlignedColumnsAndATotal) {
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(
       r.out.find(
-          "1001   Иванов Иван   Начальник       3    10.00    5.50   3.50    2.50     3.60\n"),
+          "1001   Иванов Иван   Начальник       3    10.00    5.50   5.00    2.50     3.60\n"),
       std::string::npos)
       << r.out;
   EXPECT_NE(
       r.out.find(
-          "Итого  человек: 4                    3    28.00   15.50  11.50    6.50     7.40\n"),
+          "Итого  человек: 4                    3    28.00   15.50  13.00    6.50     7.40\n"),
       std::string::npos);
 }
 

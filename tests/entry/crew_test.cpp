@@ -47,7 +47,8 @@ TEST_P(CrewCellTest, TrimmedAndCheckedInEveryNumberColumn) {
 INSTANTIATE_TEST_SUITE_P(Cells, CrewCellTest,
                          ::testing::Values(CrewCellCase{"Number", "1234", "1234", false},
                                            CrewCellCase{"Dash", "12-34", "12-34", true},
-                                           CrewCellCase{"Comma", "12,5", "12,5", true},
+                                           CrewCellCase{"DecimalComma", "12,5", "12.5", false},
+                                           CrewCellCase{"TwoCommas", "1,2,5", "1,2,5", true},
                                            CrewCellCase{"Empty", "", "", false},
                                            CrewCellCase{"Blanks", "   ", "", false},
                                            CrewCellCase{"Trimmed", " 7.5 ", "7.5", false},
@@ -61,7 +62,7 @@ TEST(CrewCheckTest, PositionsAndNamesKeepTheirBlanksAndAreNeverCounted) {
   g.SetCell(2, 2, W(" Иванов И.И. "));
   g.SetCell(2, 3, "12,5");
   g.SetCell(0, 9, W(" Водитель "));
-  g.SetCell(1, 2, "17,5");
+  g.SetCell(1, 2, "17;5");
   g.SetCell(5, 9, "x");
   EXPECT_EQ(CheckCrew(act), 2);
   EXPECT_EQ(g.Cell(0, 2), W("  Геофизик 1 кат.  "));

@@ -24,7 +24,7 @@ struct TableKind {
   void (*insert)(ActContent&, int);
   void (*remove)(ActContent&, int);
   void (*append)(ActContent&);
-  int (*check)(ActContent&, const RefList&, bool);
+  int (*check)(ActContent&, const RefList&, bool, CellProblems*);
   void (*edited)(ActContent&, const RefList&, int, int, const std::string&);
   void (*picked)(ActContent&, const RefList&, int, int);
   int ActContent::*selection;
@@ -229,7 +229,7 @@ TEST_P(ListTableTest, SaveLooksCodesUpAgain) {
   grid().SetCell(k().unit_col, 3, W(" опер. "));
   grid().SetCell(k().name_col, 4, "kept");
 
-  EXPECT_EQ(k().check(act_, List(), false), 0);
+  EXPECT_EQ(k().check(act_, List(), false, nullptr), 0);
 
   EXPECT_EQ(Row(1)[0], "101");
   EXPECT_EQ(grid().Cell(k().name_col, 1), W("Акустический каротаж"));
@@ -249,7 +249,7 @@ TEST_P(ListTableTest, UnknownCodeIsMarkedOnceHoweverOftenItIsSaved) {
   grid().SetCell(k().name_col, 1, "???");
   grid().SetCell(k().unit_col, 1, "???");
   for (int save = 0; save < 3; ++save) {
-    EXPECT_EQ(k().check(act_, List(), false), 0);
+    EXPECT_EQ(k().check(act_, List(), false, nullptr), 0);
     EXPECT_EQ(grid().Cell(0, 1), "? 999") << "save " << save;
     EXPECT_EQ(grid().Cell(k().name_col, 1), "");
     EXPECT_EQ(grid().Cell(k().unit_col, 1), "");
@@ -266,7 +266,7 @@ TEST_P(ListTableTest, PickedCodeWithBlanksBeforeTheEqualsIsMarkedAtSave) {
   k().picked(act_, List(), 2, 1);
   EXPECT_EQ(grid().Cell(0, 1), "55");
   EXPECT_EQ(grid().Cell(k().name_col, 1), "Spaced code");
-  k().check(act_, List(), false);
+  k().check(act_, List(), false, nullptr);
   EXPECT_EQ(grid().Cell(0, 1), "? 55");
   EXPECT_EQ(grid().Cell(k().name_col, 1), "");
 }
@@ -276,7 +276,7 @@ TEST_P(ListTableTest, CompactionDropsEmptyRowsFromRowTwoOn) {
   grid().SetCell(k().name_col, 5, "name only");
   grid().SetCell(k().unit_col, 4, "unit only");  // a unit alone does not keep a row
 
-  k().check(act_, List(), true);
+  k().check(act_, List(), true, nullptr);
 
   EXPECT_EQ(Codes(), (CodeList{"", "101", ""}));
   EXPECT_EQ(grid().Cell(1, 2), "q101");
@@ -286,7 +286,7 @@ TEST_P(ListTableTest, CompactionDropsEmptyRowsFromRowTwoOn) {
 
 TEST_P(ListTableTest, WithoutTheFlagNoRowIsDropped) {
   SetCodes({"", "", "101", "", ""});
-  k().check(act_, List(), false);
+  k().check(act_, List(), false, nullptr);
   EXPECT_EQ(grid().rows(), 6);
 }
 
@@ -297,7 +297,7 @@ TEST_P(ListTableTest, ReloadedBlankRowsAreCompactedLikeEmptyOnes) {
       if (grid().Cell(c, r).empty()) grid().SetCell(c, r, " ");
   grid().SetCell(k().name_col, 4, "  ");
 
-  k().check(act_, List(), true);
+  k().check(act_, List(), true, nullptr);
 
   EXPECT_EQ(Codes(), (CodeList{"", "101"}));
   EXPECT_EQ(grid().Cell(1, 1), " ") << "row 1 stays as it was";
@@ -305,7 +305,7 @@ TEST_P(ListTableTest, ReloadedBlankRowsAreCompactedLikeEmptyOnes) {
 
 TEST_P(ListTableTest, CompactionOfAllEmptyRowsKeepsRowOne) {
   SetCodes({"", "", "", ""});
-  k().check(act_, List(), true);
+  k().check(act_, List(), true, nullptr);
   EXPECT_EQ(grid().rows(), 2);
 }
 
@@ -345,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TotalCase{"RepeatNegative", "-2", "1200", "1250", "50.00"},
                       TotalCase{"RepeatNotWhole", "2.5", "1200", "1250", "50.00"},
                       TotalCase{"Upwards", "3", "1200", "1150", "-150.00"},
-                      TotalCase{"CommaCountsAsZero", "1", "1200,5", "1250", "1250.00"},
+                      TotalCase{"DecimalComma", "1", "1200,5", "1250,25", "49.75"},
+                      TotalCase{"NotANumberCountsAsZero", "1", "1200;5", "1250", "1250.00"},
                       TotalCase{"NothingGiven", "", "", "", "0.00"},
                       TotalCase{"Fractions", " 2 ", " 10.25 ", "20", "19.50"},
                       TotalCase{"Rounded", "1", "0", "0.126", "0.13"}),

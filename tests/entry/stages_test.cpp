@@ -273,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"ShortDateTrimmed", 2, 5, " 01-03-02 ", "01.03.02", 0},
                       CellCase{"ImpossibleDateErased", 2, 4, "32.01.2002", "", 1},
                       CellCase{"TextDateErased", 2, 1, W("вчера"), "", 1},
-                      CellCase{"CommaRestHours", 1, 10, "2,5", "2,5", 1},
+                      CellCase{"CommaRestHours", 1, 10, " 2,5 ", "2.5", 0},
+                      CellCase{"TwoCommasRestHours", 1, 10, "2,5,1", "2,5,1", 1},
                       CellCase{"RestHoursTrimmed", 1, 10, " 2.5 ", "2.5", 0},
                       CellCase{"DowntimeText", 1, 11, "abc", "abc", 1},
                       CellCase{"ComputedRowCountedThenOverwritten", 1, 8, "abc", "0", 1},
@@ -288,8 +289,8 @@ TEST(StageCheckTest, ErrorsAreCountedPerCell) {
   g.SetCell(1, 1, "8:00");
   g.SetCell(2, 1, "32.01.2002");
   g.SetCell(1, 2, "xx");
-  g.SetCell(1, 10, "1,5");
-  g.SetCell(1, 11, "1.5");
+  g.SetCell(1, 10, "1,5");  // a decimal comma is a number
+  g.SetCell(1, 11, "1;5");
   EXPECT_EQ(CheckStages(act), 4);
 }
 
@@ -317,12 +318,12 @@ TEST(ConditionCheckTest, ValuesTrimmedAndNonNumbersCounted) {
   ActContent act;
   Grid& g = act.table(kConditions);
   const std::vector<std::pair<std::string, std::string>> typed_stored{
-      {"1500", "1500"}, {" 12.5 ", "12.5"},   {"12,5", "12,5"}, {"", ""},   {"-3", "-3"},
+      {"1500", "1500"}, {" 12.5 ", "12.5"},   {"12,5", "12.5"}, {"", ""},   {"-3", "-3"},
       {"1e3", "1e3"},   {W("нет"), W("нет")}, {"   ", ""},      {"0", "0"}, {"1.2.3", "1.2.3"}};
   for (int r = 1; r <= 10; ++r) g.SetCell(1, r, typed_stored[r - 1].first);
   const Grid before = g;
 
-  EXPECT_EQ(CheckConditions(act), 3);
+  EXPECT_EQ(CheckConditions(act), 2);
 
   for (int r = 1; r <= 10; ++r) EXPECT_EQ(g.Cell(1, r), typed_stored[r - 1].second) << "row " << r;
   for (int r = 0; r <= 10; ++r) EXPECT_EQ(g.Cell(0, r), before.Cell(0, r));
@@ -371,6 +372,60 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{"HourRowsLeftAlone", 2, 8, kDay, "", ""},
                       SelectCase{"TimeColumnLeftAlone", 1, 3, kDay, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Where the errors are ----------------------------------------------------------
+
+TEST(CellProblemsTest, EveryCheckNamesItsWrongCellsWithTheReason) {
+  ActContent act;
+  SetupGrids(act);
+  act.table(kCrew).SetCell(kCrewName, 1, W("Петров П.П."));
+  act.table(kStages).SetCell(2, 3, "32.01.2002");
+  act.table(kStages).SetCell(1, 5, "25:00");
+  act.table(kConditions).SetCell(1, 2, "12,5");  // a decimal comma is right
+  act.table(kConditions).SetCell(1, 4, W("много"));
+  act.table(kCrew).SetCell(kCrewTabNumber, 2, "12-34");
+  act.table(kGis).SetCell(kGisFrom, 1, "1200,5");
+  act.table(kGis).SetCell(kGisTo, 1, "12O0");  // a letter O
+  act.table(kPvr).SetCell(kPvrCount, 1, "6,5");
+  act.table(kPvr).SetCell(kPvrCount, 2, W("два"));
+  struct Expected {
+    int table, col, row;
+    const char* reason;
+  };
+  const Expected expected[] = {
+      {kStages, kStageDate, 3, "не дата, стёрта: «32.01.2002»"},
+      {kStages, kStageTime, 5, "не время: «25:00»"},
+      {kConditions, kConditionValue, 4, "не число: «много»"},
+      {kCrew, kCrewTabNumber, 2, "не число: «12-34»"},
+      {kGis, kGisTo, 1, "не число, не считается: «12O0»"},
+      {kPvr, kPvrCount, 2, "не число, не считается: «два»"},
+  };
+  const Lists lists;
+  CellProblems all;
+  for (int table = kStages; table <= kPvr; ++table) {
+    CheckReport report = CheckTable(act, lists, table, false);
+    for (CellProblem& p : report.cells) all.push_back(std::move(p));
+  }
+  ASSERT_EQ(all.size(), std::size(expected));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(all[i].table, expected[i].table);
+    EXPECT_EQ(all[i].col, expected[i].col);
+    EXPECT_EQ(all[i].row, expected[i].row);
+    EXPECT_EQ(all[i].reason, W(expected[i].reason));
+  }
+  // Commas became points; what is no number stays as typed.
+  EXPECT_EQ(act.table(kConditions).Cell(1, 2), "12.5");
+  EXPECT_EQ(act.table(kGis).Cell(kGisFrom, 1), "1200.5");
+  EXPECT_EQ(act.table(kGis).Cell(kGisTo, 1), "12O0");
+  EXPECT_EQ(act.table(kPvr).Cell(kPvrCount, 1), "6.5");
+
+  // The status bar's words: table, the row's own name where it has one, the column.
+  EXPECT_EQ(DescribeProblem(all[0], act),
+            W("Этапы работ, Приезд, «Дата»: не дата, стёрта: «32.01.2002»"));
+  EXPECT_EQ(DescribeProblem(all[4], act),
+            W("ГИС и всп.работы, строка 1, «До»: не число, не считается: «12O0»"));
+}
 
 }  // namespace
 }  // namespace kw

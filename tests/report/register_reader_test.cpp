@@ -37,6 +37,7 @@ std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Snapshot(co
 }
 
 TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
+  RegisterClock clock;
   TempDir dir;
   CopyRegisterData(dir.path("Acts"));
   const auto before = Snapshot(FsPath(dir.path("Acts")));
@@ -51,7 +52,7 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
     ActState state;
     int date_key;
   };
-  for (const Case& c : {Case{"2016/1", ActState::kDated, 19160101},  // 16 is 1916
+  for (const Case& c : {Case{"2016/1", ActState::kDated, 20160101},  // 16 is 2016
                         Case{"A2", ActState::kDated, 20151231},      // 15 is 2015
                         Case{"A1", ActState::kDated, 20151201}, Case{"B1", ActState::kUndated, 0},
                         Case{"B2", ActState::kUndated, 0},   // 32.12.2015
@@ -73,9 +74,12 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
   EXPECT_EQ(a1.oilfield, W("Южное"));  // the name of a numbered entry
   EXPECT_EQ(a1.task, W("Каротаж"));
   EXPECT_DOUBLE_EQ(a1.hours, 10);
-  EXPECT_DOUBLE_EQ(a1.gis, 220);       // 150 + 50 + 20
-  EXPECT_DOUBLE_EQ(a1.charges, 12.5);  // 10 + 2.5; "abc" is no quantity
-  ASSERT_EQ(a1.crew.size(), 3u);       // the row with hours but no name is no one
+  // What the printed form counts: "? B7" (20) and "? x9" (2.5) have no name
+  // and are left out of it.
+  EXPECT_DOUBLE_EQ(a1.gis, 200);     // 150 + 50
+  EXPECT_DOUBLE_EQ(a1.charges, 10);  // 10; "abc" is no quantity
+  EXPECT_EQ(a1.uncounted, 1);        // "abc"
+  ASSERT_EQ(a1.crew.size(), 3u);     // the row with hours but no name is no one
   EXPECT_EQ(a1.crew[2].name, W("Сидоров С.С."));
   EXPECT_EQ(a1.crew[2].position, W("Каротажник-перфор."));
   ASSERT_EQ(a1.gis_rows.size(), 3u);  // the blank row is dropped
@@ -86,10 +90,11 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
   const ActRecord& d1 = *Find(reader, "D1");
   EXPECT_EQ(d1.unreadable, std::vector<std::string>{"SG3_3.txt"});
   ASSERT_EQ(d1.crew.size(), 1u);
-  EXPECT_DOUBLE_EQ(d1.crew[0].well, 0);  // its file could not be read
-  EXPECT_DOUBLE_EQ(d1.crew[0].base, 0);  // "1,5" is no number
+  EXPECT_DOUBLE_EQ(d1.crew[0].well, 0);    // its file could not be read
+  EXPECT_DOUBLE_EQ(d1.crew[0].base, 1.5);  // "1,5": a decimal comma
   EXPECT_DOUBLE_EQ(d1.crew[0].night, 0.5);
   EXPECT_DOUBLE_EQ(d1.gis, 0);  // binary bytes are no figure
+  EXPECT_EQ(d1.uncounted, 1);   // and are said to be none
   EXPECT_EQ(d1.customer, W("тнг"));
 
   EXPECT_EQ(Find(reader, "E1")->unreadable, std::vector<std::string>{"ThisAct.ini"});
@@ -157,13 +162,15 @@ TEST(RegisterReader, MissingOrEmptyActsFolderGivesAnEmptyRegister) {
 }
 
 TEST(RegisterReader, ActDateKeyFollowsTheDateRoutines) {
+  RegisterClock clock;
   struct Case {
     const char* text;
     int key;
   };
   for (const Case& c :
        {Case{"05.03.2024", 20240305}, Case{"05/03/2024", 20240305}, Case{" 31.12.15 ", 20151231},
-        Case{"01.01.16", 19160101}, Case{"01.02.2024 08:30", 20240201}, Case{"5.3.2024", 0},
+        Case{"01.01.16", 20160101}, Case{"18.12.26", 20261218}, Case{"31.12.46", 20461231},
+        Case{"01.01.47", 19470101}, Case{"01.02.2024 08:30", 20240201}, Case{"5.3.2024", 0},
         Case{"29.02.2023", 0}, Case{"29.02.2000", 20000229}, Case{"", 0}, Case{"01.02.202", 0},
         Case{"01.01.1582", 0}})
     EXPECT_EQ(ActDateKey(c.text), c.key) << c.text;

@@ -17,6 +17,7 @@ class ReportsTest : public ::testing::Test {
  protected:
   void SetUp() override { reader.Refresh(); }
   Period December() { return MonthPeriod(20151201); }
+  RegisterClock clock;
   RegisterReader reader{RegisterDataFolder() + Sep("Acts/")};
 };
 
@@ -42,9 +43,9 @@ TEST_F(ReportsTest, DecemberTimesheet) {
   EXPECT_EQ(t.total.acts, 3);
   EXPECT_EQ(t.undated, 2);
   ASSERT_EQ(t.people.size(), 4u);
-  // 1001 in A1 (4, 3.5, 2.5, 0, 1.8), D1 (unreadable 0, 1, "1,5" = 0, 0.5, 0)
+  // 1001 in A1 (4, 3.5, 2.5, 0, 1.8), D1 (unreadable 0, 1, "1,5" = 1.5, 0.5, 0)
   // and A2 (6, 1, 1, 2, 1.8); named as A2, the latest, spells it.
-  ExpectPerson(t.people[0], "1001", "Иванов Иван", "Начальник", 3, 10, 5.5, 3.5, 2.5, 3.6);
+  ExpectPerson(t.people[0], "1001", "Иванов Иван", "Начальник", 3, 10, 5.5, 5, 2.5, 3.6);
   // No personnel number: the name; A1 (4, 3.5, 2.5, 0, 1.8) and A2 (6, 1, 1, 2, 0).
   ExpectPerson(t.people[1], "", "Петров П.П.", "Геофизик", 2, 10, 4.5, 3.5, 2, 1.8);
   // The same name with a personnel number is someone else.
@@ -54,25 +55,24 @@ TEST_F(ReportsTest, DecemberTimesheet) {
   ExpectPerson(t.people[3], "1002", "Сидоров С.С.", "Каротажник", 2, 6, 5.5, 4.5, 2, 2);
   EXPECT_NEAR(t.total.well, 28, 1e-9);
   EXPECT_NEAR(t.total.travel, 15.5, 1e-9);
-  EXPECT_NEAR(t.total.base, 11.5, 1e-9);
+  EXPECT_NEAR(t.total.base, 13, 1e-9);
   EXPECT_NEAR(t.total.night, 6.5, 1e-9);
   EXPECT_NEAR(t.total.rk, 7.4, 1e-9);
 }
 
 TEST_F(ReportsTest, TwoDigitYearsAroundTheTurn) {
-  // "01.01.16" is 1916: January 2016 is empty, January 1916 holds it.
-  const Timesheet jan2016 = MakeTimesheet(reader.records(), MonthPeriod(20160101));
-  EXPECT_TRUE(jan2016.people.empty());
-  EXPECT_EQ(jan2016.total.acts, 0);
-  EXPECT_EQ(jan2016.undated, 2);
+  // In 2026 "01.01.16" is 2016: January 1916 is empty, January 2016 holds it.
   const Timesheet jan1916 = MakeTimesheet(reader.records(), MonthPeriod(19160101));
-  ASSERT_EQ(jan1916.people.size(), 1u);
-  EXPECT_DOUBLE_EQ(jan1916.people[0].well, 100);
+  EXPECT_TRUE(jan1916.people.empty());
+  EXPECT_EQ(jan1916.total.acts, 0);
+  const Timesheet jan2016 = MakeTimesheet(reader.records(), MonthPeriod(20160101));
+  ASSERT_EQ(jan2016.people.size(), 1u);
+  EXPECT_DOUBLE_EQ(jan2016.people[0].well, 100);
   // "31.12.15" is the last day of 2015: in a period ending that day, not after it.
   Period last_day{20151231, 20151231};
   EXPECT_EQ(MakeTimesheet(reader.records(), last_day).total.acts, 1);
   Period after{20160101, 20161231};
-  EXPECT_EQ(MakeTimesheet(reader.records(), after).total.acts, 0);
+  EXPECT_EQ(MakeTimesheet(reader.records(), after).total.acts, 1);
 }
 
 void ExpectGis(const GisWork& g, const char* code, const char* name, int rows, double total) {
@@ -94,40 +94,40 @@ TEST_F(ReportsTest, DecemberWorks) {
   const WorksReport w = MakeWorks(reader.records(), December());
   EXPECT_EQ(w.undated, 2);
   EXPECT_EQ(w.overall.acts, 3);
-  // GIS: "A12" 150 and "a12" 50 (A1) and "A12 " 100 (A2) are one code; "? B7"
-  // (A1, 20) and "? b7" (A2, 5) another, the mark part of it; D1's C3 has
-  // binary bytes for its total.
-  ASSERT_EQ(w.overall.gis.size(), 3u);
-  ExpectGis(w.overall.gis[0], "? B7", "", 2, 25);
-  ExpectGis(w.overall.gis[1], "A12", "Гамма каротаж", 3, 300);
-  ExpectGis(w.overall.gis[2], "C3", "Акустика", 1, 0);
-  EXPECT_EQ(w.overall.gis[1].unit, W("м"));
-  // Charges: P1 10 and "abc" (a row, no quantity) in A1, p1 4 in A2; "? x9" 2.5.
-  ASSERT_EQ(w.overall.pvr.size(), 2u);
-  ExpectPvr(w.overall.pvr[0], "? x9", 1, 2.5);
-  ExpectPvr(w.overall.pvr[1], "P1", 3, 14);
-  EXPECT_EQ(w.overall.pvr[1].name, W("ПКС-80"));
+  // GIS: "A12" 150 and "a12" 50 (A1) and "A12 " 100 (A2) are one code; D1's
+  // C3 has binary bytes for its total. "? B7" (A1, 20) and "? b7" (A2, 5)
+  // have no name, are not on the printed forms and so stand apart.
+  ASSERT_EQ(w.overall.gis.size(), 2u);
+  ExpectGis(w.overall.gis[0], "A12", "Гамма каротаж", 3, 300);
+  ExpectGis(w.overall.gis[1], "C3", "Акустика", 1, 0);
+  EXPECT_EQ(w.overall.gis[0].unit, W("м"));
+  ASSERT_EQ(w.unknown_gis.size(), 1u);
+  ExpectGis(w.unknown_gis[0], "? B7", "", 2, 25);
+  // Charges: P1 10 and "abc" (a row, no quantity) in A1, p1 4 in A2; "? x9"
+  // 2.5 apart.
+  ASSERT_EQ(w.overall.pvr.size(), 1u);
+  ExpectPvr(w.overall.pvr[0], "P1", 3, 14);
+  EXPECT_EQ(w.overall.pvr[0].name, W("ПКС-80"));
+  ASSERT_EQ(w.unknown_pvr.size(), 1u);
+  ExpectPvr(w.unknown_pvr[0], "? x9", 1, 2.5);
 
   // Per customer: "тнг " (D1) is "ТНГ" (A1) trimmed and in other letter case.
   ASSERT_EQ(w.customers.size(), 2u);
   const WorksSummary& rosneft = w.customers[0];
   EXPECT_EQ(rosneft.customer, W("Роснефть"));
   EXPECT_EQ(rosneft.acts, 1);
-  ASSERT_EQ(rosneft.gis.size(), 2u);
-  ExpectGis(rosneft.gis[0], "? b7", "", 1, 5);
-  ExpectGis(rosneft.gis[1], "A12", "Гамма каротаж", 1, 100);
+  ASSERT_EQ(rosneft.gis.size(), 1u);
+  ExpectGis(rosneft.gis[0], "A12", "Гамма каротаж", 1, 100);
   ASSERT_EQ(rosneft.pvr.size(), 1u);
   ExpectPvr(rosneft.pvr[0], "p1", 1, 4);
   const WorksSummary& tng = w.customers[1];
   EXPECT_EQ(tng.customer, W("ТНГ"));
   EXPECT_EQ(tng.acts, 2);
-  ASSERT_EQ(tng.gis.size(), 3u);
-  ExpectGis(tng.gis[0], "? B7", "", 1, 20);
-  ExpectGis(tng.gis[1], "A12", "Гамма каротаж", 2, 200);
-  ExpectGis(tng.gis[2], "C3", "Акустика", 1, 0);
-  ASSERT_EQ(tng.pvr.size(), 2u);
-  ExpectPvr(tng.pvr[0], "? x9", 1, 2.5);
-  ExpectPvr(tng.pvr[1], "P1", 2, 10);
+  ASSERT_EQ(tng.gis.size(), 2u);
+  ExpectGis(tng.gis[0], "A12", "Гамма каротаж", 2, 200);
+  ExpectGis(tng.gis[1], "C3", "Акустика", 1, 0);
+  ASSERT_EQ(tng.pvr.size(), 1u);
+  ExpectPvr(tng.pvr[0], "P1", 2, 10);
 }
 
 TEST_F(ReportsTest, RegisterRowsPutThePeriodInDateOrderAndKeepTheUnplaced) {
@@ -137,7 +137,7 @@ TEST_F(ReportsTest, RegisterRowsPutThePeriodInDateOrderAndKeepTheUnplaced) {
   EXPECT_EQ(folders, (std::vector<std::string>{"A1", "D1", "A2", "B1", "B2", "C1", "C2", "E1"}));
   folders.clear();
   for (const ActRecord* r : RegisterRows(reader.records(), Period{})) folders.push_back(r->folder);
-  EXPECT_EQ(folders, (std::vector<std::string>{"2016/1", "A0", "A1", "D1", "A2", "B1", "B2", "C1",
+  EXPECT_EQ(folders, (std::vector<std::string>{"A0", "A1", "D1", "A2", "2016/1", "B1", "B2", "C1",
                                                "C2", "E1"}));
 }
 
@@ -181,8 +181,8 @@ TEST_F(ReportsTest, CsvUsesSemicolonsDecimalCommasAndQuotes) {
   const std::vector<std::string> csv =
       TimesheetCsv(MakeTimesheet(reader.records(), December()), December());
   EXPECT_EQ(csv[1], W("Таб.N;Ф.И.О.;Должность;Актов;на Скв.;Проезд;База;Ночные;РК(1.8)"));
-  EXPECT_EQ(csv[2], W("1001;Иванов Иван;Начальник;3;10,00;5,50;3,50;2,50;3,60"));
-  EXPECT_EQ(csv[6], W("Итого;человек: 4;;3;28,00;15,50;11,50;6,50;7,40"));
+  EXPECT_EQ(csv[2], W("1001;Иванов Иван;Начальник;3;10,00;5,50;5,00;2,50;3,60"));
+  EXPECT_EQ(csv[6], W("Итого;человек: 4;;3;28,00;15,50;13,00;6,50;7,40"));
 
   ReportTable t;
   t.headers = {"a", "b"};

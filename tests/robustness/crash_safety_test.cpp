@@ -15,6 +15,7 @@
 #include "robustness_fixture.h"
 #include "session/save.h"
 #include "util/files.h"
+#include "util/folder_commit.h"
 
 namespace kw::test {
 namespace {

@@ -195,14 +195,16 @@ TEST_F(ActFolderTest, ChecksReportInTableOrderAndTheSaveGoesOn) {
   const std::string folder = NewAct("E");
   ActContent& a = session.act;
   a.table(kStages).SetCell(2, 1, "32.01.2002");
-  a.table(kConditions).SetCell(1, 1, "2,5");
+  a.table(kConditions).SetCell(1, 1, "2,5x");
+  a.table(kConditions).SetCell(1, 2, "2,5");
   a.table(kCrew).SetCell(1, 1, "12-34");
   ASSERT_TRUE(session.Save(false));
   EXPECT_EQ(dialogs.Messages(),
             (std::vector<std::string>{W("В этапах работ были ошибки !!!"),
                                       W("В условиях работ были ошибки !!!"),
                                       W("В списочном составе были ошибки !!!")}));
-  EXPECT_EQ(File(folder, "SG2_1.txt").substr(0, 15), W("Значение\r\n2,5\r\n"));
+  // A decimal comma is stored as a point; what is still no number stays as typed.
+  EXPECT_EQ(File(folder, "SG2_1.txt").substr(0, 21), W("Значение\r\n2,5x\r\n2.5\r\n"));
   dialogs.shown.clear();
   // The erased date is not reported again; the other two still are.
   ASSERT_TRUE(session.Save(false));

@@ -157,8 +157,11 @@ TEST_F(OutputCommandsTest, SaveToFileAndViewerWriteTheCombinedPages) {
   session.SavePagesToFile();
   EXPECT_EQ(ReadAll(dir.path() + "out.txt"), combined);
 
+  // The viewer gets the text the desktop reads: Windows-1251 for Notepad,
+  // UTF-8 with LF for a Linux desktop's viewer.
   session.OpenPagesInViewer();
-  EXPECT_EQ(ReadAll(dir.path() + "~Tmp.txt"), combined);
+  EXPECT_EQ(ReadAll(dir.path() + "~Tmp.txt"),
+            kPosix ? std::string("первая\n\n\nвторая\n\n") : combined);
 
   // Cancelled dialog, or no act open: nothing written.
   fs::remove(dir.path() + "out.txt");
@@ -171,7 +174,7 @@ TEST_F(OutputCommandsTest, SaveToFileAndViewerWriteTheCombinedPages) {
 
 // Direct printing: the same questions and messages as the relay print, the
 // margin asked once the user agreed, a failed page ending the command.
-class RecordingPagePrinter : public PagePrinter {
+class RecordingDirectPrinter : public DirectPrinter {
  public:
   bool available = true;
   int margin = 2;
@@ -227,7 +230,7 @@ TEST_F(OutputCommandsTest, DirectPrintingAsksAndTellsAsTheRelayPrintDoes) {
     SCOPED_TRACE(c.what);
     dialogs.shown.clear();
     dialogs.confirms = c.confirms;
-    RecordingPagePrinter printer;
+    RecordingDirectPrinter printer;
     printer.available = c.available;
     printer.fail_job = c.fail_job;
     session.PrintPages(printer);

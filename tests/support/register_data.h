@@ -1,6 +1,6 @@
 // The hand-made register under tests/data/register: act folders dated in
-// December 2015 and around the two-digit-year turn, undated, unmarked and
-// broken ones. Tests that change it work on a copy.
+// December 2015, December 2026 and at both ends of the two-digit-year
+// window, undated, unmarked and broken ones. Tests that change it work on a copy.
 #pragma once
 
 #include <chrono>
@@ -13,12 +13,25 @@
 #endif
 
 #include "support/temp_dir.h"
+#include "util/clock.h"
 
 namespace kw::test {
 
 inline std::string RegisterDataFolder() {
   return Sep(std::string(KW_TEST_DATA_DIR) + "/register/");
 }
+
+// Two-digit act dates are read around the current year: the register's
+// tests run on 18 December 2026 whatever the machine's clock says.
+class RegisterClock {
+ public:
+  RegisterClock() {
+    SetClockForTesting([] { return DateTime{2026, 12, 18, 12, 0, 0}; });
+  }
+  ~RegisterClock() { SetClockForTesting({}); }
+  RegisterClock(const RegisterClock&) = delete;
+  RegisterClock& operator=(const RegisterClock&) = delete;
+};
 
 // Sets the modification time of a file or folder (a UTF-8 path) to `age`
 // before now. Windows changes a folder's time only through its own call.

@@ -5,8 +5,26 @@
 #include <chrono>
 #include <string>
 
+#include "util/clock.h"
+
 namespace kw {
 namespace {
+
+// Two-digit years follow the current year: every test here runs in 2026
+// unless it sets another year.
+class DatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetYear(2026); }
+  void TearDown() override { SetClockForTesting({}); }
+  static void SetYear(int year) {
+    SetClockForTesting([year] { return DateTime{year, 6, 15, 12, 0, 0}; });
+  }
+};
+class DatesCheckTest : public DatesTest {};
+class DatesNormalizeTest : public DatesTest {};
+class DatesCalendarTest : public DatesTest {};
+class DatesSplitTest : public DatesTest {};
+class DatesComputeTest : public DatesTest {};
 
 // ---------------------------------------------------------------- date and time checks
 
@@ -15,7 +33,7 @@ struct ValidityCase {
   bool valid;
 };
 
-TEST(DatesCheckTest, IsDate) {
+TEST_F(DatesCheckTest, IsDate) {
   const ValidityCase cases[] = {
       // The cases users meet.
       {"05.03.2024", true},
@@ -45,8 +63,10 @@ TEST(DatesCheckTest, IsDate) {
       // Two-digit years.
       {"31.12.99", true},   // 1999
       {"29.02.00", true},   // 2000, leap
-      {"29.02.16", true},   // 1916, leap
-      {"29.02.17", false},  // 1917
+      {"29.02.16", true},   // 2016, leap
+      {"29.02.17", false},  // 2017
+      {"29.02.44", true},   // 2044, leap
+      {"29.02.48", true},   // 1948, leap
       // Field ranges.
       {"00.01.2024", false},
       {"32.01.2024", false},
@@ -81,7 +101,7 @@ TEST(DatesCheckTest, IsDate) {
   }
 }
 
-TEST(DatesCheckTest, IsTime) {
+TEST_F(DatesCheckTest, IsTime) {
   const ValidityCase cases[] = {
       // The cases users meet.
       {"08.30", true},
@@ -116,7 +136,7 @@ TEST(DatesCheckTest, IsTime) {
   }
 }
 
-TEST(DatesCheckTest, IsNumber) {
+TEST_F(DatesCheckTest, IsNumber) {
   const ValidityCase cases[] = {
       {"12.5", true}, {"12,5", false}, {"", false},     {"   ", false}, {" 7 ", true},
       {"-1e3", true}, {"+0.5", true},  {".5", true},    {"5.", true},   {"abc", false},
@@ -129,7 +149,38 @@ TEST(DatesCheckTest, IsNumber) {
   }
 }
 
-TEST(DatesCheckTest, ValidateDate) {
+TEST_F(DatesCheckTest, TypedNumbersTakeADecimalComma) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+    bool number;
+    double value;
+  };
+  const Case cases[] = {
+      {"1200,5", "1200.5", true, 1200.5},
+      {" 6,5 ", "6.5", true, 6.5},
+      {"12.5", "12.5", true, 12.5},
+      {",5", ".5", true, 0.5},
+      {"-0,25", "-0.25", true, -0.25},
+      {"7", "7", true, 7},
+      {"1,2,3", "1,2,3", false, 0},
+      {"1.200,5", "1.200,5", false, 0},
+      {"12,", "12.", true, 12},
+      {"abc,d", "abc,d", false, 0},
+      {",", ",", false, 0},
+      {"", "", false, 0},
+      {"1 200,5", "1 200,5", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(TypedNumberText(c.typed), c.stored);
+    const std::optional<double> v = TypedNumber(c.typed);
+    ASSERT_EQ(v.has_value(), c.number);
+    if (c.number) EXPECT_DOUBLE_EQ(*v, c.value);
+  }
+}
+
+TEST_F(DatesCheckTest, ValidateDate) {
   struct Case {
     int year, month, day, code;
   };
@@ -149,7 +200,7 @@ TEST(DatesCheckTest, ValidateDate) {
   }
 }
 
-TEST(DatesCheckTest, ValidateTime) {
+TEST_F(DatesCheckTest, ValidateTime) {
   struct Case {
     int hour, minute, second, code;
   };
@@ -168,7 +219,7 @@ TEST(DatesCheckTest, ValidateTime) {
 
 // ---------------------------------------------------------------- normalising
 
-TEST(DatesNormalizeTest, Dates) {
+TEST_F(DatesNormalizeTest, Dates) {
   struct Case {
     const char* in;
     bool valid;
@@ -200,7 +251,7 @@ TEST(DatesNormalizeTest, Dates) {
   }
 }
 
-TEST(DatesNormalizeTest, Times) {
+TEST_F(DatesNormalizeTest, Times) {
   struct Case {
     const char* in;
     bool valid;
@@ -227,7 +278,7 @@ TEST(DatesNormalizeTest, Times) {
 
 // ---------------------------------------------------------------- calendar
 
-TEST(DatesCalendarTest, MonthLen) {
+TEST_F(DatesCalendarTest, MonthLen) {
   struct Case {
     int year, month, days;
     bool ok;
@@ -248,7 +299,7 @@ TEST(DatesCalendarTest, MonthLen) {
   }
 }
 
-TEST(DatesCalendarTest, DayNumberAgreesWithTheGregorianCalendar) {
+TEST_F(DatesCalendarTest, DayNumberAgreesWithTheGregorianCalendar) {
   // Compared with the C++20 calendar for every day from 1583 to 2400.
   using namespace std::chrono;
   const sys_days origin = sys_days{year{1583} / January / 1};
@@ -263,7 +314,7 @@ TEST(DatesCalendarTest, DayNumberAgreesWithTheGregorianCalendar) {
   }
 }
 
-TEST(DatesCalendarTest, DateDiffDays) {
+TEST_F(DatesCalendarTest, DateDiffDays) {
   struct Case {
     int y1, m1, d1, y2, m2, d2;
     long days;
@@ -288,9 +339,32 @@ TEST(DatesCalendarTest, DateDiffDays) {
   }
 }
 
+// ---------------------------------------------------------------- two-digit years
+
+TEST_F(DatesTest, TwoDigitYearsFollowTheCurrentYear) {
+  struct Case {
+    int now, two_digits, year;
+  };
+  const Case cases[] = {
+      {2026, 26, 2026}, {2026, 0, 2000},  {2026, 46, 2046}, {2026, 47, 1947},
+      {2026, 99, 1999}, {2015, 15, 2015}, {2015, 35, 2035}, {2015, 36, 1936},
+      {2085, 5, 2105},  {2085, 6, 2006},  {2099, 19, 2119}, {2100, 99, 2099},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.now) + ": " + std::to_string(c.two_digits));
+    SetYear(c.now);
+    EXPECT_EQ(TwoDigitYear(c.two_digits), c.year);
+  }
+  // What the act date and the stamps read goes with it.
+  SetYear(2026);
+  EXPECT_EQ(SplitDate("18.12.26").year, 2026);
+  SetYear(2003);
+  EXPECT_EQ(SplitDate("18.12.26").year, 1926);
+}
+
 // ---------------------------------------------------------------- strict readers
 
-TEST(DatesSplitTest, SplitDate) {
+TEST_F(DatesSplitTest, SplitDate) {
   struct Case {
     const char* text;
     bool ok;
@@ -299,9 +373,12 @@ TEST(DatesSplitTest, SplitDate) {
   const Case cases[] = {
       {"05.03.2024", true, 2024, 3, 5},
       {" 05/03/2024 ", true, 2024, 3, 5},
-      {"05/03/24", true, 1924, 3, 5},
+      {"05/03/24", true, 2024, 3, 5},
       {"01.01.15", true, 2015, 1, 1},
-      {"01.01.16", true, 1916, 1, 1},
+      {"01.01.16", true, 2016, 1, 1},
+      {"18.12.26", true, 2026, 12, 18},
+      {"31.12.46", true, 2046, 12, 31},  // the window's far end: this year and 20 more
+      {"01.01.47", true, 1947, 1, 1},
       {"01.01.00", true, 2000, 1, 1},
       {"01.01.99", true, 1999, 1, 1},
       {"29.02.2024", true, 2024, 2, 29},
@@ -336,7 +413,7 @@ TEST(DatesSplitTest, SplitDate) {
   }
 }
 
-TEST(DatesSplitTest, SplitTime) {
+TEST_F(DatesSplitTest, SplitTime) {
   struct Case {
     const char* text;
     bool ok;
@@ -362,19 +439,28 @@ TEST(DatesSplitTest, SplitTime) {
 
 // ---------------------------------------------------------------- computing
 
-TEST(DatesComputeTest, DaysFromTo) {
+TEST_F(DatesComputeTest, DaysFromTo) {
   struct Case {
     const char* d1;
     const char* d2;
     long days;
   };
   const Case cases[] = {
-      {"31.12.2023", "01.01.2024", 1},  {"28.02.2035", "01.03.2035", 1},
-      {"01.01.2024", "31.12.2023", -1}, {"31.12.15", "01.01.16", -1},  // 2015 to 1916
-      {"31.12.99", "01.01.00", 1},                                     // 1999 to 2000
-      {"01.01.24", "01.01.1924", 0},    {"05.03.2024", "05.03.2024", 0},
-      {"28.02.2024", "01.03.2024", 2},  {"01.01.2000", "01.01.2001", 366},
-      {"", "01.01.2024", -1},           {"01.01.2024", "", -1},
+      {"31.12.2023", "01.01.2024", 1},
+      {"28.02.2035", "01.03.2035", 1},
+      {"01.01.2024", "31.12.2023", -1},
+      {"31.12.15", "01.01.16", 1},
+      {"31.12.99", "01.01.00", 1},  // 1999 to 2000
+      {"31.12.46", "01.01.47", 1},  // over the window's far end, still forward
+      {"31.12.2046", "02.01.47", 2},
+      {"01.01.47", "01.01.46", 36160},  // 1947 to 2046: no turn back
+      {"01.01.24", "01.01.2024", 0},
+      {"01.01.24", "01.01.1924", -1},
+      {"05.03.2024", "05.03.2024", 0},
+      {"28.02.2024", "01.03.2024", 2},
+      {"01.01.2000", "01.01.2001", 366},
+      {"", "01.01.2024", -1},
+      {"01.01.2024", "", -1},
       {"01.01.1582", "01.01.2024", -1},  // SplitDate takes it, DateDiffDays does not
       {"31.04.2024", "01.05.2024", -1},
   };
@@ -384,7 +470,7 @@ TEST(DatesComputeTest, DaysFromTo) {
   }
 }
 
-TEST(DatesComputeTest, TimeToHours) {
+TEST_F(DatesComputeTest, TimeToHours) {
   struct Case {
     const char* text;
     double hours;
@@ -417,7 +503,7 @@ std::string Describe(const SpanCase& c) {
   return std::string(c.d1) + " " + c.t1 + " -> " + c.d2 + " " + c.t2;
 }
 
-TEST(DatesComputeTest, HoursBetween) {
+TEST_F(DatesComputeTest, HoursBetween) {
   const SpanCase cases[] = {
       {"01.01.2024", "20:00", "02.01.2024", "08:00", 12},
       {"", "08:00", "", "17:30", 9.5},
@@ -429,7 +515,9 @@ TEST(DatesComputeTest, HoursBetween) {
       {"01.01.2024", "20:00", "", "22:00", 2},                      // one date missing
       {"01.01.2024", "00:00:00", "01.01.2024", "00:07:30", 0.125},  // seconds count
       {"01.01.2024", "xx", "01.01.2024", "06:00", 6},               // a bad time is 00:00
-      {"31.12.23", "22:00", "01.01.24", "06:00", 8},                // 1923 to 1924
+      {"31.12.23", "22:00", "01.01.24", "06:00", 8},                // 2023 to 2024
+      {"31.12.26", "22:00", "01.01.27", "02:00", 4},                // this year's end
+      {"31.12.46", "22:00", "01.01.47", "02:00", 4},                // the window's end
       {"01.01.2024", "12:00", "01.01.2024", "12:00", 0},
   };
   for (const SpanCase& c : cases) {
@@ -438,7 +526,7 @@ TEST(DatesComputeTest, HoursBetween) {
   }
 }
 
-TEST(DatesComputeTest, NightHours) {
+TEST_F(DatesComputeTest, NightHours) {
   const SpanCase cases[] = {
       // The cases users meet.
       {"01.01.2024", "20:00", "02.01.2024", "08:00", 8},
@@ -474,6 +562,7 @@ TEST(DatesComputeTest, NightHours) {
       {"01.01.2024", "00:00", "03.01.2024", "00:00", 16},   // 8 + 0 + 8
       {"01.01.2024", "12:00", "05.01.2024", "12:00", 32},   // 2 + 6 + 3*8
       {"31.12.23", "22:00", "01.01.24", "06:00", 8},
+      {"31.12.46", "22:00", "01.01.47", "02:00", 4},  // over the window's far end
   };
   for (const SpanCase& c : cases) {
     SCOPED_TRACE(Describe(c));

@@ -1,5 +1,7 @@
 // Several files of a folder replaced together, and folders put in place
 // whole: what a crash at each step leaves, and what the next look makes of it.
+#include "util/folder_commit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

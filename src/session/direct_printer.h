@@ -8,9 +8,9 @@
 
 namespace kw {
 
-class PagePrinter {
+class DirectPrinter {
  public:
-  virtual ~PagePrinter() = default;
+  virtual ~DirectPrinter() = default;
   // The blanks put before every line, asked once the user has agreed to print.
   virtual int LeftMargin() = 0;
   // False when there is no printer to print on.

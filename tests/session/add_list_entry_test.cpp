@@ -1,4 +1,4 @@
-#include "session/list_entry.h"
+#include "session/add_list_entry.h"
 
 #include <gtest/gtest.h>
 

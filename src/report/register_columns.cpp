@@ -1,0 +1,40 @@
+#include "report/register_columns.h"
+
+#include "util/strings.h"
+
+namespace kw {
+
+using namespace kw::literals;
+
+std::string ReportNumber(double value) {
+  return RealToText(2, value);
+}
+
+std::string StateText(const ActRecord& r) {
+  std::string s;
+  if (r.state == ActState::kUndated) s = "Без даты"_w;
+  if (r.state == ActState::kUnmarked) s = "Нет отметки акта"_w;
+  std::string files;  // a broken folder lists its ThisAct.ini here
+  for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
+  if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;
+  return s;
+}
+
+std::string RegisterCell(const RegisterColumn& column, const ActRecord& record) {
+  return column.kind == ColumnKind::kNumber ? ReportNumber(column.value(record))
+                                            : column.text(record);
+}
+
+RegisterTotals SumRegister(std::span<const ActRecord* const> rows) {
+  RegisterTotals t;
+  t.sums.assign(kRegisterColumns.size(), 0.0);
+  for (const ActRecord* r : rows) {
+    if (!r->dated()) continue;
+    ++t.acts;
+    for (std::size_t c = 0; c < kRegisterColumns.size(); ++c)
+      if (!kRegisterColumns[c].total.empty()) t.sums[c] += kRegisterColumns[c].value(*r);
+  }
+  return t;
+}
+
+}  // namespace kw
