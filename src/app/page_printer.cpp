@@ -14,7 +14,7 @@ namespace kw::app {
 namespace {
 
 QString NoDefaultPrinter() {
-  return QString::fromUtf8("Принтер не найден: в системе не выбран принтер по умолчанию.");
+  return ToQt(std::string(NoPrinterText()));
 }
 
 // Points `printer` at the system's default printer; false when there is none.

@@ -15,7 +15,6 @@
 #include "report/reports.h"
 #include "session/dialogs.h"
 #include "util/clock.h"
-#include "util/cp1251.h"
 #include "util/files.h"
 
 namespace kw::app {
@@ -136,7 +135,7 @@ std::vector<std::string> ReportsPage::CurrentCsv() const {
 
 void ReportsPage::Print() {
   if (!printer_.Available()) {
-    dialogs_.ErrorMessage(W("Принтер не найден: в системе не выбран принтер по умолчанию."));
+    dialogs_.ErrorMessage(std::string(NoPrinterText()));
     return;
   }
   const QString error = printer_.PrintPage(ToQtLines(CurrentText()), font_());
@@ -162,12 +161,9 @@ void ReportsPage::SavePdf() {
 void ReportsPage::SaveCsv() {
   const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
-  // UTF-8 with its byte order mark, ";" and a decimal comma: what a Russian
-  // spreadsheet opens without asking.
-  std::string bytes = "\xEF\xBB\xBF";
-  for (const std::string& line : CurrentCsv()) bytes += Cp1251ToUtf8(line) + "\r\n";
+  // ";" and a decimal comma: what a Russian spreadsheet opens without asking.
   try {
-    WriteFileAtomic(ToCp1251(path), bytes);
+    WriteFileAtomic(ToCp1251(path), CsvBytes(CurrentCsv(), "\r\n"));
   } catch (const IoError& e) {
     dialogs_.ErrorMessage(e.what());
   }

@@ -50,10 +50,10 @@ inline constexpr HeaderField kHeaderFields[] = {
 struct HeaderChoice {
   std::string_view code_key;
   std::string_view name_key;
-  std::string_view name;      // the member's name
-  int ActContent::*member;    // the position, -1 for none
+  std::string_view name;    // the member's name
+  int ActContent::*member;  // the position, -1 for none
   RefList Lists::*list;
-  bool companion_code;        // numbered entries give the companion their number
+  bool companion_code;  // numbered entries give the companion their number
 };
 
 inline constexpr HeaderChoice kHeaderChoices[] = {

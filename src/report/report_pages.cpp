@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "util/cp1251.h"
 #include "util/cp1251_table.h"
 #include "util/strings.h"
 
@@ -161,6 +162,12 @@ std::vector<std::string> CsvLines(const ReportTable& t) {
   for (const auto& row : t.rows) lines.push_back(format(row, false));
   if (!t.total.empty()) lines.push_back(format(t.total, false));
   return lines;
+}
+
+std::string CsvBytes(const std::vector<std::string>& lines, std::string_view line_end) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const std::string& line : lines) (bytes += Cp1251ToUtf8(line)) += line_end;
+  return bytes;
 }
 
 std::vector<std::string> RegisterText(const std::vector<const ActRecord*>& rows) {
