@@ -19,6 +19,7 @@
 
 #include "app/act_grid.h"
 #include "app/act_list.h"
+#include "app/form_parts.h"
 #include "app/icons.h"
 #include "app/lazy_page.h"
 #include "app/list_model.h"
@@ -31,6 +32,11 @@
 
 using kw::app::ActGrid;
 using kw::app::Glyph;
+using kw::app::MakeBar;
+using kw::app::MakeColumn;
+using kw::app::MakeGroup;
+using kw::app::MakeSilver;
+using kw::app::MakeSplitter;
 using kw::app::TabPages;
 using kw::app::ToQt;
 using kw::app::U8;
@@ -38,37 +44,7 @@ using kw::app::U8;
 namespace {
 
 const char* const kRowsHint = "Строки: F5-добавить, Ins-вставить, F8-удалить";
-const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr std::int32_t kWindowTextColor = -16777208;  // clWindowText
-
-void MakeSilver(QWidget* w) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Base, kSilver);
-  p.setColor(QPalette::Button, kSilver);
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
-
-QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent) {
-  return new kw::app::NavySplitter(orientation, parent);
-}
-
-QGroupBox* MakeGroup(const char* title, QWidget* content) {
-  auto* box = new QGroupBox(U8(title));
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(content);
-  return box;
-}
-
-// A page whose parts stand one below the other, edge to edge.
-QWidget* MakeColumn(QVBoxLayout*& layout) {
-  auto* page = new QWidget;
-  layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  return page;
-}
 
 // Shows `text` unless the field shows it already (a new text would move the cursor).
 void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
@@ -102,28 +78,11 @@ class KeepFirstPart : public QObject {
   std::function<int()> width_;
 };
 
-QWidget* MakeBar(QHBoxLayout*& layout) {
-  auto* bar = new QWidget;
-  bar->setFixedHeight(29);
-  layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->setSpacing(2);
-  return bar;
-}
-
 }  // namespace
 
 QPushButton* TForm1::MakeBitBtn(const char* name, const char* hint, int glyph,
                                 void (TForm1::*handler)()) {
-  auto* b = new QPushButton;
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(U8(hint));
-  b->setIcon(kw::app::MakeIcon(static_cast<Glyph>(glyph)));
-  b->setIconSize(QSize(20, 20));
-  b->setFixedSize(33, 25);
-  // The button takes the focus when pressed, so the field being left saves
-  // before the button's command runs.
-  b->setFocusPolicy(Qt::StrongFocus);
+  QPushButton* b = kw::app::MakePictureButton(name, hint, glyph);
   connect(b, &QPushButton::clicked, this, handler);
   return b;
 }
