@@ -55,6 +55,7 @@ class LazyPage;
 class PageMemo;
 class PagePrinter;
 class PathLabel;
+class PrintPage;
 struct TextPages;
 class RegisterSource;
 }  // namespace kw::app
@@ -271,6 +272,7 @@ class TForm1 : public QWidget {
   bool showing_problem_ = false;  // LabelCheck names a cell
   std::vector<kw::app::LazyPage*> lazy_pages_;
   kw::app::LazyPage* print_page_ = nullptr;
+  kw::app::PrintPage* print_tab_ = nullptr;  // what print_page_ holds, once made
   // The register and reports pages (register_pages.cpp) and their reading of Acts.
   kw::app::RegisterSource* register_source_ = nullptr;
   void AddRegisterPages();

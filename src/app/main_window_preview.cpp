@@ -1,19 +1,13 @@
 // The print tab's preview and PDF commands.
-#include <QSpinBox>
-
 #include "app/main_window.h"
 #include "app/page_printer.h"
+#include "app/print_page.h"
 #include "app/text.h"
-#include "output/form.h"
 
 kw::app::TextPages TForm1::PagesAsPrinted() {
   EnsurePrintPage();
   // As direct printing would print them, without resetting a negative margin.
-  const int margin = SE_LeftSpace->value();
-  return {{kw::app::ToQtLines(kw::MarginedLines(session_.act.page1, margin)),
-           kw::app::ToQtLines(kw::MarginedLines(session_.act.page2, margin))},
-          PrintFont(),
-          QString::fromUtf8("Акт-Наряд")};
+  return print_tab_->AsPrinted(session_.act.page1, session_.act.page2);
 }
 
 void TForm1::BitBtnPreviewClick() {
