@@ -1,4 +1,5 @@
 // The print tab's preview and PDF commands.
+#include "app/export.h"
 #include "app/main_window.h"
 #include "app/page_printer.h"
 #include "app/print_page.h"
@@ -19,6 +20,5 @@ void TForm1::BitBtnPdfClick() {
   if (!session_.IsActOpen()) return;
   const std::optional<std::string> file = dialogs_.ChoosePdfFile();
   if (!file) return;
-  const QString error = kw::app::SaveTextPagesAsPdf(PagesAsPrinted(), kw::app::ToQt(*file));
-  if (!error.isEmpty()) dialogs_.ErrorMessage(kw::app::ToCp1251(error));
+  kw::app::ExportPdf(PagesAsPrinted(), kw::app::ToQt(*file), dialogs_);
 }

@@ -32,8 +32,8 @@ PrintPage::PrintPage(QWidget* parent) : QWidget(parent) {
   BitBtn8 = MakePictureButton("BitBtn8", "Печать", int(Glyph::kPrint));
   BitBtn12 =
       MakePictureButton("BitBtn12", "Печать через Сарвен (Tyvrel.exe)", int(Glyph::kRelayPrint));
-  BitBtnPreview = MakePictureButton(
-      "BitBtnPreview", "Предварительный просмотр (и печать из него)", int(Glyph::kPreview));
+  BitBtnPreview = MakePictureButton("BitBtnPreview", "Предварительный просмотр (и печать из него)",
+                                    int(Glyph::kPreview));
   BitBtnPdf = MakePictureButton("BitBtnPdf", "Сохранить в PDF", int(Glyph::kPdf));
   for (QWidget* b : {BitBtn7, BitBtn9, BitBtn11, BitBtn10, BitBtn8, BitBtnPreview, BitBtnPdf})
     bar_layout->addWidget(b);

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/export.h"
 #include "app/page_printer.h"
 #include "app/text.h"
 #include "report/report_pages.h"
@@ -154,19 +155,13 @@ void ReportsPage::Preview() {
 void ReportsPage::SavePdf() {
   const QString path = choose_file(U8("PDF (*.pdf)"), QStringLiteral("pdf"));
   if (path.isEmpty()) return;
-  const QString error = SaveTextPagesAsPdf(Document(), path);
-  if (!error.isEmpty()) dialogs_.ErrorMessage(ToCp1251(error));
+  ExportPdf(Document(), path, dialogs_);
 }
 
 void ReportsPage::SaveCsv() {
   const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
-  // ";" and a decimal comma: what a Russian spreadsheet opens without asking.
-  try {
-    WriteFileAtomic(ToCp1251(path), CsvBytes(CurrentCsv(), "\r\n"));
-  } catch (const IoError& e) {
-    dialogs_.ErrorMessage(e.what());
-  }
+  ExportCsv(CurrentCsv(), path, dialogs_);
 }
 
 void ReportsPage::showEvent(QShowEvent* event) {
