@@ -27,6 +27,10 @@ bool AtDefaultPrinter(QPrinter& printer) {
 
 }  // namespace
 
+QString ActPagesTitle() {
+  return QString::fromUtf8("Акт-Наряд");
+}
+
 QFont PrinterFont(const QFont& font) {
   QFont out = font;
   if (font.pixelSize() > 0) out.setPointSizeF(font.pixelSize() * 72.0 / 96.0);
@@ -130,7 +134,7 @@ bool QtPagePrinter::Available() {
 QString QtPagePrinter::PrintPage(const QStringList& lines, const QFont& font) {
   QPrinter printer(QPrinter::HighResolution);
   if (!Target(printer)) return NoDefaultPrinter();
-  return PaintTextPages(printer, TextPages{{lines}, font, QString::fromUtf8("Акт-Наряд")});
+  return PaintTextPages(printer, TextPages{{lines}, font, ActPagesTitle()});
 }
 
 QString QtPagePrinter::Preview(const TextPages& doc, QWidget* parent) {

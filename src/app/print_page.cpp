@@ -85,7 +85,7 @@ TextPages PrintPage::AsPrinted(const std::vector<std::string>& page1,
   const int margin = SE_LeftSpace->value();
   return {{ToQtLines(MarginedLines(page1, margin)), ToQtLines(MarginedLines(page2, margin))},
           LabelFontPrn->font(),
-          U8("Акт-Наряд")};
+          ActPagesTitle()};
 }
 
 }  // namespace kw::app
