@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 if ! command -v clang-format >/dev/null; then
-  source "$root/scripts/deps.sh"
+  source "$root/scripts/lib/deps.sh"
   kw_install_deps
 fi
 case "${1:-}" in

@@ -6,13 +6,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-10}"
-source "$root/scripts/deps.sh"
+source "$root/scripts/lib/deps.sh"
 kw_install_deps
 
 build="$root/build/fuzz"
-cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+(cd "$root/fuzz" && cmake --preset fuzz >/dev/null)
+cmake --build --preset fuzz
 
 targets=(ini table lists form dates reports)
 for t in "${targets[@]}"; do

@@ -7,15 +7,13 @@
 # OpenGL, fonts and CUPS are the system's.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/deps.sh"
+source "$root/scripts/lib/deps.sh"
 kw_install_deps
 
 build="${KW_ARCHIVE_BUILD:-$root/build/archive}"
-# DT_RPATH rather than DT_RUNPATH: it also serves the libraries the Qt
-# plugins need when Qt loads them.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF \
-  -DCMAKE_BUILD_RPATH='$ORIGIN/lib' -DCMAKE_EXE_LINKER_FLAGS=-Wl,--disable-new-dtags >/dev/null
-cmake --build "$build" --target Kelvor_W actorder
+# The "archive" preset: the release with the run path $ORIGIN/lib.
+(cd "$root" && cmake --preset archive -B "$build" >/dev/null)
+cmake --build "$build" -j 4 --target Kelvor_W actorder
 
 version="$(sed -n 's/.*kProgramVersion = "\([0-9.]*\).*/\1/p' "$root/src/model/version.h")"
 name="Kelvor_W-$version-linux-$(uname -m)"
@@ -23,7 +21,7 @@ stage="$build/stage"
 folder="$stage/Kelvor_W"
 rm -rf "$stage"
 mkdir -p "$folder"
-"$root/scripts/stage.sh" "$build" "$folder"
+"$root/scripts/lib/stage.sh" "$build" "$folder"
 strip "$folder/Kelvor_W" "$folder/actorder"
 
 qt_plugins="$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)"

@@ -9,15 +9,16 @@ if [ "${1:-}" = "--stage-only" ]; then
   shift
 fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/deps.sh"
+source "$root/scripts/lib/deps.sh"
 kw_install_deps
 
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target Kelvor_W actorder
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release
 
 folder="${KW_PROGRAM_FOLDER:-$root/Kelvor_W}"
-"$root/scripts/stage.sh" "$build" "$folder"
+"$root/scripts/lib/stage.sh" "$build" "$folder"
 echo "Program folder: $folder"
 [ "$start" = 1 ] || exit 0
 exec "$folder/Kelvor_W" "$@"

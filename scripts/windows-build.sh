@@ -8,11 +8,11 @@
 # KW_WINDOWS_APP_BUILD names the build folder (default build/windows-app).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/deps.sh"
-source "$root/scripts/windows-env.sh"
+source "$root/scripts/lib/deps.sh"
+source "$root/scripts/lib/windows-env.sh"
 kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
-qt="$("$root/scripts/windows-qt.sh" | tail -n 1)"
+qt="$("$root/scripts/lib/windows-qt.sh" | tail -n 1)"
 build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
 kw_windows_app_configure "$qt" "$build"
 cmake --build "$build" -j 4 --target Kelvor_W actorder

@@ -5,19 +5,17 @@
 # KW_WINDOWS_BUILD names the build folder (default build/windows).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/deps.sh"
-source "$root/scripts/windows-env.sh"
+source "$root/scripts/lib/deps.sh"
+source "$root/scripts/lib/windows-env.sh"
 kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 build="${KW_WINDOWS_BUILD:-$root/build/windows}"
 suites=(util_tests core_tests cli_tests ini_profile_tests)
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DKW_BUILD_APP=OFF -DKW_BUILD_BENCH=OFF >/dev/null
+(cd "$root" && cmake --preset windows -B "$build" >/dev/null)
 # The robustness suite is left out: it kills processes with signals and
 # mounts file systems, which it does on POSIX only.
-cmake --build "$build" --target actorder kw_test_helper "${suites[@]}"
+cmake --build "$build" -j 4 --target actorder kw_test_helper "${suites[@]}"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/kw-wine.XXXXXX")"
 trap 'kw_wine_cleanup "$scratch"' EXIT
@@ -35,7 +33,7 @@ mkdir -p "$scratch/run"
 run_suite() {
   local suite="$1" exe="$2" log="$scratch/$1.log" status=0
   shift 2
-  (cd "$scratch/run" && timeout 600 env "${locale_env[@]}" "$wine" "$exe" "$@") >"$log" 2>&1 ||
+  (cd "$scratch/run" && timeout 600 env "${wine_env[@]}" "$wine" "$exe" "$@") >"$log" 2>&1 ||
     status=$?
   sed -i 's/\r$//' "$log"  # the console's text mode ends lines in CR LF
   echo "== $suite.exe (Wine)"
@@ -77,7 +75,7 @@ if kw_qt_ready; then
   mkdir -p "$tests_dir/translations"
   cp /usr/share/qt6/translations/qtbase_ru.qm "$tests_dir/translations/"
   run_suite app_tests "$tests_dir/app_tests.exe"
-  "$root/scripts/windows-smoke.sh" || failed+=(windows-smoke)
+  "$root/scripts/lib/windows-smoke.sh" || failed+=(windows-smoke)
 else
   echo "SKIPPED: the window's Windows tests (app_tests.exe under Wine, smoke run of Kelvor_W.exe)" \
     "because the Qt for MinGW cache at $(kw_qt_prefix) is absent; build it with scripts/windows-build.sh"

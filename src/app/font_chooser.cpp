@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "app/page_memo.h"
 #include "app/qt_dialogs.h"
 #include "app/text.h"
 
@@ -50,7 +51,9 @@ bool SameFontChoice(const QFont& a, const QFont& b) {
 std::optional<ChosenFont> QtFontChooser::Choose(const QFont& initial, QWidget* parent) {
   const QScreen* screen = parent ? parent->screen() : nullptr;
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-  const QFont offered = FontForDialog(initial, dpi);
+  // Opened on a face that is really fixed-pitch: given a proportional one
+  // (Qt's stand-in for a missing family) the dialog would list it too.
+  const QFont offered = FontForDialog(EnsureFixedPitch(initial).font, dpi);
   QFontDialog dialog(offered, parent);
   dialog.setWindowTitle(QString::fromUtf8("Шрифт для печати"));
   dialog.setOption(QFontDialog::MonospacedFonts);

@@ -298,6 +298,11 @@ void TForm1::Timer1Timer() {
     Timer1->setInterval(1000);
     // Start points the act list at Acts, which runs ListActsChange.
     Run([this] { session_.Start(); });
+    // The printing font every run starts with, when it is not to be had.
+    QFont wanted(QStringLiteral("Courier New"));
+    wanted.setPixelSize(15);
+    const QString note = kw::app::EnsureFixedPitch(wanted).note;
+    if (!note.isEmpty()) LabelCheck->setText(note);
   }
   Timer1->start();
 }
@@ -390,7 +395,11 @@ void TForm1::BitBtn10Click() {
   const std::optional<kw::app::ChosenFont> chosen = fonts_.Choose(PrintFont(), this);
   if (!chosen) return;
   EnsurePrintPage();
-  LabelFontPrn->setFont(chosen->font);
+  // A proportional face would break the form's columns: the font really
+  // used is set, recorded and said.
+  const kw::app::FixedFontChoice fixed = kw::app::EnsureFixedPitch(chosen->font);
+  if (!fixed.note.isEmpty()) LabelCheck->setText(fixed.note);
+  LabelFontPrn->setFont(fixed.font);
   if (chosen->color) {
     QPalette p = LabelFontPrn->palette();
     p.setColor(QPalette::WindowText, *chosen->color);
@@ -400,7 +409,7 @@ void TForm1::BitBtn10Click() {
   std::optional<QColor> color;
   if (font_color_changed_) color = LabelFontPrn->palette().color(QPalette::WindowText);
   const int dpi = LabelFontPrn->logicalDpiY() > 0 ? LabelFontPrn->logicalDpiY() : 96;
-  const kw::FontDescription description = kw::app::DescribeFont(chosen->font, color, dpi);
+  const kw::FontDescription description = kw::app::DescribeFont(fixed.font, color, dpi);
   Run([this, &description] { session_.RecordPrintFont(description); });
 }
 

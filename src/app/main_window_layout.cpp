@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <climits>
@@ -511,6 +512,19 @@ QWidget* TForm1::BuildSettingsPage() {
   BindText(EditNamePartyDef, &session_.defaults.name_party);
   BindText(EditAO, &session_.defaults.name_ao);
   BindText(EditGE, &session_.defaults.name_ge);
+  // Typing is written a moment after the last key, leaving a field at once.
+  auto* write_later = new QTimer(page);
+  write_later->setSingleShot(true);
+  write_later->setInterval(300);
+  connect(write_later, &QTimer::timeout, this, [this] { session_.SaveDefaults(); });
+  for (QLineEdit* edit : {EditNumPartyDef, EditNamePartyDef, EditAO, EditGE}) {
+    connect(edit, &QLineEdit::textEdited, write_later, qOverload<>(&QTimer::start));
+    connect(edit, &QLineEdit::editingFinished, this, [this, write_later] {
+      if (!write_later->isActive()) return;
+      write_later->stop();
+      session_.SaveDefaults();
+    });
+  }
   const std::pair<const char*, std::vector<QWidget*>> lines[] = {
       {"Партия N ", {EditNumPartyDef, EditNamePartyDef}},
       {"АО :", {EditAO}},

@@ -17,7 +17,21 @@ class PageMemo : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* source) override;
 };
 
-// Courier New, or the system's fixed-pitch font where it is missing.
+// The form is fixed-pitch text: a font for it is taken as given only when
+// the system draws it with the family asked for and every character as wide
+// as the next. Otherwise an installed fixed-pitch family of the same size and
+// style is used (Qt's own fallback may be proportional: on a Windows without
+// Courier New it is Courier New again, drawn by a proportional face).
+struct FixedFontChoice {
+  QFont font;
+  // Empty when the font was used as given, else what the status bar says.
+  QString note;
+};
+FixedFontChoice EnsureFixedPitch(const QFont& font);
+// True when the system draws `font` with every character equally wide.
+bool DrawsFixedPitch(const QFont& font);
+
+// Courier New, or an installed fixed-pitch family where it is missing.
 QFont FixedPitchFont(int pixel_size);
 
 }  // namespace kw::app

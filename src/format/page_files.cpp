@@ -1,6 +1,8 @@
 #include "format/page_files.h"
 
+#include "util/cp1251.h"
 #include "util/files.h"
+#include "util/platform.h"
 #include "util/strings.h"
 
 namespace kw {
@@ -20,6 +22,17 @@ std::vector<std::string> CombinedPages(const std::vector<std::string>& page1,
 void WriteCombinedPages(const std::string& path, const std::vector<std::string>& page1,
                         const std::vector<std::string>& page2) {
   WriteFileAtomic(path, JoinLinesCrLf(CombinedPages(page1, page2)));
+}
+
+void WriteViewerPages(const std::string& path, const std::vector<std::string>& page1,
+                      const std::vector<std::string>& page2) {
+  if (!kPosix) {
+    WriteCombinedPages(path, page1, page2);
+    return;
+  }
+  std::string text;
+  for (const std::string& line : CombinedPages(page1, page2)) text += Cp1251ToUtf8(line) + '\n';
+  WriteFileAtomic(path, text);
 }
 
 void WriteRelayPages(const std::string& relay_folder, const std::vector<std::string>& page1,

@@ -19,6 +19,12 @@ std::vector<std::string> CombinedPages(const std::vector<std::string>& page1,
 void WriteCombinedPages(const std::string& path, const std::vector<std::string>& page1,
                         const std::vector<std::string>& page2);
 
+// The combined pages for the desktop's text viewer: on Windows as the saved
+// file (Notepad reads Windows-1251); elsewhere in UTF-8 with LF, which a Linux
+// desktop's viewer reads, where Windows-1251 would show as Latin-1 garbage.
+void WriteViewerPages(const std::string& path, const std::vector<std::string>& page1,
+                      const std::vector<std::string>& page2);
+
 // Act-1.txt and Act-2.txt in `relay_folder`, converted to code page 866; throws IoError.
 void WriteRelayPages(const std::string& relay_folder, const std::vector<std::string>& page1,
                      const std::vector<std::string>& page2);

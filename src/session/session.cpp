@@ -504,7 +504,7 @@ void Session::OpenPagesInViewer() {
   Guarded([&] {
     if (!IsActOpen()) return;
     const std::string path = paths_.ViewerFile();
-    WriteCombinedPages(path, act.page1, act.page2);
+    WriteViewerPages(path, act.page1, act.page2);
     ShowOutcome(dialogs_, launcher_.Open(path));
   });
 }
@@ -544,6 +544,11 @@ void Session::RelayPrint() {
       dialogs_.Message(S(kAllGone));
     }
   });
+}
+
+void Session::SaveDefaults() {
+  // Before start-up has read them the defaults are empty: they would empty the file.
+  if (started_) Guarded([&] { WriteDefaults(SettingsFile(), defaults); });
 }
 
 void Session::RecordPrintFont(const FontDescription& font) {

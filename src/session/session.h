@@ -143,6 +143,10 @@ class Session {
   void OpenPagesInViewer();
   void RelayPrint();
   void RecordPrintFont(const FontDescription& font);  // after the font dialog's OK
+  // The settings tab's defaults changed: into the settings file now, so that
+  // a new act-order (of this window or another program) takes them at once
+  // and a window that is killed does not lose them.
+  void SaveDefaults();
 
   Dialogs& dialogs() { return dialogs_; }
   // The cells the last save's checks found wrong (none after another

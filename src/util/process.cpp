@@ -258,6 +258,26 @@ Outcome OpenDocument(const std::string& path, int show_mode) {
   auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
       nullptr, L"open", WidePath(path).c_str(), nullptr, WidePath(folder).c_str(), show_mode));
   if (result > 32) return {};
+  // No program for the file's type (a fresh system, Wine): Notepad, which
+  // every Windows has, reads the program's text files.
+  wchar_t windows[MAX_PATH];
+  const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) {
+    std::wstring notepad = std::wstring(windows, length) + L"\\notepad.exe";
+    std::wstring line = L"\"" + notepad + L"\" " + QuoteArg(WidePath(path));
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = static_cast<WORD>(show_mode);
+    PROCESS_INFORMATION pi = {};
+    const std::wstring wfolder = WidePath(folder);
+    if (CreateProcessW(notepad.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       wfolder.empty() ? nullptr : wfolder.c_str(), &si, &pi)) {
+      CloseHandle(pi.hThread);
+      CloseHandle(pi.hProcess);
+      return {};
+    }
+  }
   return OpenFailure(path);
 }
 

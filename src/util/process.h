@@ -24,6 +24,8 @@ Outcome CheckSingleInstance();
 // Same, with an explicit guard name (tests).
 Outcome CheckSingleInstanceNamed(const std::string& exe_file_name);
 
+// Opens a document with the program the desktop associates with it; on
+// Windows a file type without one opens in Notepad.
 Outcome OpenDocument(const std::string& path, int show_mode);
 
 // Starts `program` with `args` without a shell and without waiting. The

@@ -9,6 +9,7 @@
 #include "app/act_list.h"
 #include "app/page_memo.h"
 #include "form_fixture.h"
+#include "format/settings_file.h"
 #include "util/platform.h"
 
 namespace kw::test {
@@ -96,6 +97,25 @@ TEST_F(FormTest, AWrongCellIsMarkedAndNamedUntilItIsFixed) {
   EXPECT_TRUE(sg2->MarkOf(4, 1).isEmpty());
   EXPECT_TRUE(sg2->item(4, 1)->toolTip().isEmpty());
   EXPECT_TRUE(Find<QLabel>("LabelCheck")->text().isEmpty());
+}
+
+TEST_F(FormTest, SettingsTabDefaultsReachTheFileWhenChangedNotOnlyAtClose) {
+  Open();
+  auto* name = Find<QLineEdit>("EditNamePartyDef");
+  name->setFocus();
+  TypeText(name, Q("Петров"));
+  // A moment after the last key, with the window still open.
+  EXPECT_TRUE(WaitFor([&] { return Setting("NameParty") == W("Петров"); }, 3000))
+      << Setting("NameParty");
+
+  // Leaving the field writes at once; a new act-order takes the new default.
+  auto* party = Find<QLineEdit>("EditNumPartyDef");
+  party->setFocus();
+  party->selectAll();
+  TypeText(party, Q("42"));
+  Find<QLineEdit>("EditAO")->setFocus();
+  EXPECT_EQ(Setting("NumParty"), "42");
+  EXPECT_EQ(ReadDefaults(Ini()).num_party, "42");
 }
 
 TEST_F(FormTest, SelectingAnEmptyStageDateCellTakesTheDateAbove) {

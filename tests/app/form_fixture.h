@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <deque>
@@ -69,12 +70,16 @@ class ScriptedFontChooser : public app::FontChooser {
 };
 
 // Keeps processing events until `done` holds or `ms` pass.
-inline bool WaitFor(const std::function<bool()>& done, int ms = 3000) {
-  for (int waited = 0; waited < ms; waited += 10) {
-    if (done()) return true;
+// Spins the event loop until `done` holds or `ms` have passed on the clock
+// (measured: on a busy machine each wait lasts longer than asked). The limit
+// only decides how long a failing test takes, so it is generous.
+inline bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
+  const QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return done();
     QTest::qWait(10);
   }
-  return done();
+  return true;
 }
 
 inline QString Q(const char* utf8) {
@@ -116,13 +121,21 @@ class FormTest : public ::testing::Test {
     SetClockForTesting({});
   }
 
-  // Creates the window; `start` runs the first timer tick at once.
-  void Open(bool start = true) {
+  // Creates the window without running the event loop, so its timer has not
+  // ticked yet whatever the machine's speed.
+  void Create() {
     form = std::make_unique<TForm1>(std::make_unique<Session>(dir.path(), dialogs), printer, fonts);
+  }
+  // Creates and shows the window; `start` runs the first timer tick at once.
+  void Open(bool start = true) {
+    Create();
+    Show();
+    if (start && !HasFatalFailure()) form->Timer1Timer();
+  }
+  void Show() {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    if (start) form->Timer1Timer();
   }
 
   // A control by name; pages not opened yet are made first, as opening them would.

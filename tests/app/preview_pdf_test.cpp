@@ -54,10 +54,22 @@ TEST(TextPages, PdfHasASheetPerPageAndTheirTextWithTheMargin) {
   ASSERT_EQ(app::SaveTextPagesAsPdf(doc, QString::fromStdString(file)), QString());
   EXPECT_EQ(ReadAll(file).substr(0, 5), "%PDF-");
   EXPECT_EQ(PdfPageCount(file), 2);
-  const auto page1 = PdfPageLines(file, 1);
+  // The blanks as the sheet places them, whatever fixed-pitch font printed it;
+  // the lines' order and the empty one as pdftotext lays them out.
+  const double blank = PrintedBlank(doc.font);
+  const auto page1 = PdfPageLinesAsPlaced(file, 1, blank);
   if (!page1) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; text not checked";
-  EXPECT_EQ(*page1, doc.pages[0]);
-  EXPECT_EQ(*PdfPageLines(file, 2), doc.pages[1]);
+  const auto written = [](QStringList lines) {
+    lines.removeAll(QString());
+    return lines;
+  };
+  const auto trimmed = [](QStringList lines) {
+    for (QString& line : lines) line = line.trimmed();
+    return lines;
+  };
+  EXPECT_EQ(*page1, written(doc.pages[0]));
+  EXPECT_EQ(*PdfPageLinesAsPlaced(file, 2, blank), written(doc.pages[1]));
+  EXPECT_EQ(trimmed(*PdfPageLines(file, 2)), trimmed(doc.pages[1]));
 
   // A page longer than a sheet goes on over the next; the next page starts a sheet of its own.
   const app::TextPages long_doc{{Lines("a", 150), Lines("b", 2)}, PrintingFont(), Q("x")};
@@ -146,9 +158,7 @@ TEST_F(FormTest, PdfOfTheActOrdersTwoPages) {
   const std::string bare = Path("bare.pdf");
   app::TextPages doc{{{Q("АКТ-НАРЯД N 23")}}, Find<QLabel>("LabelFontPrn")->font(), Q("x")};
   ASSERT_EQ(app::SaveTextPagesAsPdf(doc, app::ToQt(bare)), QString());
-  const QFont points = app::PrinterFont(doc.font);
-  const double blank =
-      QFontMetricsF(points).horizontalAdvance(QChar(' ')) * 72.0 / QFontMetricsF(points).fontDpi();
+  const double blank = PrintedBlank(doc.font);
   const auto with_margin = PdfLineStarts(target, 1);
   const auto without = PdfLineStarts(bare, 1);
   ASSERT_TRUE(with_margin && without && !with_margin->empty() && !without->empty());

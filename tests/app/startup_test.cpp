@@ -25,12 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST_F(FormTest, FirstStartInAnEmptyFolderCreatesFoldersAndSettings) {
-  Open(/*start=*/false);
+  Create();
   // Folders come with the window; the rest waits for the timer's first tick.
   EXPECT_TRUE(fs::is_directory(Path("Acts")));
   EXPECT_TRUE(fs::is_directory(Path("!SYS")));
   EXPECT_FALSE(fs::exists(Ini()));
 
+  Show();
   auto* ao = Find<QLineEdit>("EditAO");
   ASSERT_TRUE(WaitFor([&] { return !ao->text().isEmpty(); })) << "the first tick never came";
 
@@ -56,11 +57,14 @@ TEST_F(FormTest, FirstStartInAnEmptyFolderCreatesFoldersAndSettings) {
 }
 
 TEST_F(FormTest, TheFirstTickStartsOnceAndLeavesASecondClock) {
-  Open(/*start=*/false);
+  Create();
   auto* timer = Find<QTimer>("Timer1");
   EXPECT_EQ(timer->interval(), 100);
   EXPECT_TRUE(timer->isActive());
-  form->Timer1Timer();
+  Show();
+  ASSERT_TRUE(WaitFor([&] { return timer->interval() == 1000; })) << "the first tick never came";
+  EXPECT_TRUE(timer->isActive());
+  form->Timer1Timer();  // a second tick by hand: it starts nothing again
   EXPECT_EQ(timer->interval(), 1000);
   EXPECT_TRUE(timer->isActive());
 

@@ -1,4 +1,4 @@
-// The PDF print queue scripts/print-queue.sh starts for these tests: where it
+// The PDF print queue scripts/lib/print-queue.sh starts for these tests: where it
 // is, or why there is none.
 #pragma once
 

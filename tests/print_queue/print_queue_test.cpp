@@ -2,6 +2,7 @@
 // scheduler whose printer is cups-pdf, so every job ends as a PDF file.
 #include "print_queue.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -23,7 +24,7 @@ std::vector<int> CompletedJobs(const PrintQueue& queue) {
   QProcess lpstat;
   lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"),
                                           QStringLiteral("-o"), queue.name});
-  lpstat.waitForFinished(10000);
+  lpstat.waitForFinished(30000);
   std::vector<int> ids;
   const QRegularExpression job(QStringLiteral("^") + QRegularExpression::escape(queue.name) +
                                QStringLiteral("-(\\d+)\\s"));
@@ -33,6 +34,45 @@ std::vector<int> CompletedJobs(const PrintQueue& queue) {
   }
   std::sort(ids.begin(), ids.end());
   return ids;
+}
+
+// What `lpstat ARGS` prints.
+QString Lpstat(const QStringList& args) {
+  QProcess lpstat;
+  lpstat.start(QStringLiteral("lpstat"), args);
+  lpstat.waitForFinished(30000);
+  return QString::fromLocal8Bit(lpstat.readAllStandardOutput());
+}
+
+// Why the queue will finish no more jobs: CUPS stops the printer when a filter
+// fails, and a job can be stopped; empty while all is well.
+QString QueueTrouble(const PrintQueue& queue) {
+  const QString printer = Lpstat({QStringLiteral("-l"), QStringLiteral("-p"), queue.name});
+  const QString jobs = Lpstat({QStringLiteral("-l"), QStringLiteral("-o"), queue.name});
+  QStringList trouble;
+  for (const QString& text : {printer, jobs}) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+      if (line.contains(QStringLiteral("Filter failed")) ||
+          line.contains(QStringLiteral("disabled")) || line.contains(QStringLiteral("stopped")))
+        trouble << lines.front().trimmed() << line.trimmed();
+    }
+  }
+  trouble.removeDuplicates();
+  return trouble.join(QStringLiteral("; "));
+}
+
+// Waits for `done`, a minute and a half on the clock at most, and fails at
+// once when the queue is in trouble; "" when done, else why not.
+std::string WaitForQueue(const PrintQueue& queue, const std::function<bool()>& done) {
+  const QDeadlineTimer deadline(90000);
+  while (!done()) {
+    const QString trouble = QueueTrouble(queue);
+    if (!trouble.isEmpty()) return "the queue is in trouble: " + trouble.toStdString();
+    if (deadline.hasExpired()) return "the queue did not finish within 90 s";
+    QTest::qWait(200);
+  }
+  return std::string();
 }
 
 // cups-pdf's PDF of job `id` (its name ends in "job_ID.pdf"); empty until written.
@@ -69,15 +109,16 @@ TEST_F(PrintQueueTest, DirectPrintingSendsEachPageAsAJobToTheDefaultPrinter) {
   EXPECT_EQ(LastMessage(), W("Весь Акт-Наряд - слинял в принтер !"));
 
   std::vector<int> jobs;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        jobs = CompletedJobs(queue);
-        jobs.erase(jobs.begin(), jobs.begin() + std::min(before.size(), jobs.size()));
-        return jobs.size() >= 2 && !CupsPdfOf(queue, jobs[0]).isEmpty() &&
-               !CupsPdfOf(queue, jobs[1]).isEmpty();
-      },
-      60000))
-      << "the queue did not finish two jobs; see " << queue.pdf_out.toStdString() << "/../log";
+  ASSERT_EQ(WaitForQueue(queue,
+                         [&] {
+                           jobs = CompletedJobs(queue);
+                           jobs.erase(jobs.begin(),
+                                      jobs.begin() + std::min(before.size(), jobs.size()));
+                           return jobs.size() >= 2 && !CupsPdfOf(queue, jobs[0]).isEmpty() &&
+                                  !CupsPdfOf(queue, jobs[1]).isEmpty();
+                         }),
+            "")
+      << "waiting for two jobs; see " << queue.pdf_out.toStdString() << "/../log";
   ASSERT_EQ(jobs.size(), 2u) << "one job per page, no more";
 
   const QStringList* pages[] = {&page1, &page2};
@@ -134,14 +175,15 @@ TEST_F(PrintQueueTest, PrintingFromThePreviewGoesToTheDefaultPrinter) {
   ASSERT_TRUE(printed);
 
   std::vector<int> jobs;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        jobs = CompletedJobs(queue);
-        jobs.erase(jobs.begin(), jobs.begin() + std::min(before.size(), jobs.size()));
-        return !jobs.empty() && !CupsPdfOf(queue, jobs[0]).isEmpty();
-      },
-      60000))
-      << "the queue did not finish the job";
+  ASSERT_EQ(WaitForQueue(queue,
+                         [&] {
+                           jobs = CompletedJobs(queue);
+                           jobs.erase(jobs.begin(),
+                                      jobs.begin() + std::min(before.size(), jobs.size()));
+                           return !jobs.empty() && !CupsPdfOf(queue, jobs[0]).isEmpty();
+                         }),
+            "")
+      << "waiting for the job; see " << queue.pdf_out.toStdString() << "/../log";
   ASSERT_EQ(jobs.size(), 1u);
   const std::string document =
       QDir(queue.spool)

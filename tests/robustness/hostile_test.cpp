@@ -13,6 +13,7 @@
 #include "output/form.h"
 #include "robustness_fixture.h"
 #include "session/save.h"
+#include "support/wait.h"
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/strings.h"
@@ -401,12 +402,12 @@ class HostileRelayTest : public RobustnessTest {
   // The records of `starts` finished starts, waiting for them a while.
   std::multiset<std::string> Records(std::size_t starts) {
     std::multiset<std::string> records;
-    for (int i = 0; i < 250 && records.size() < starts; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitUntil([&] {
       records.clear();
       for (const auto& e : fs::directory_iterator(calls))
         if (e.path().extension() != ".tmp") records.insert(ReadAll(e.path().string()));
-    }
+      return records.size() >= starts;
+    });
     return records;
   }
   std::string calls = dir.path() + "calls";

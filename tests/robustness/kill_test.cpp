@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 
 #include "format/act_folder.h"
 #include "format/list_files.h"
@@ -146,14 +147,15 @@ class KillTest : public ::testing::Test {
     return Actorder(all, env);
   }
 
-  // Kills and faults at every counted call of one command.
+  // Kills and faults at the counted calls of one command in part `part` of
+  // `parts` equal ranges (the ranges run as tests of their own, side by side).
   struct Figures {
-    long calls = 0;
+    long calls = 0, first = 0, last = 0;
     int kills_before = 0, kills_after = 0;
     int faults_reported = 0, faults_harmless = 0;
   };
   // `again` is the exit code of the same command run once more after it was done.
-  Figures Exercise(const std::vector<std::string>& args, int again) {
+  Figures Exercise(const std::vector<std::string>& args, int again, int part = 0, int parts = 1) {
     Figures f;
     Prepare();
     const Snapshot before = Take();
@@ -164,8 +166,10 @@ class KillTest : public ::testing::Test {
     EXPECT_NE(before, after) << "the command changed nothing to test";
     f.calls = std::atol(ReadAll(count_file).c_str());
     EXPECT_GT(f.calls, 0);
+    f.first = f.calls * part / parts + 1;
+    f.last = f.calls * (part + 1) / parts;
 
-    for (long n = 1; n <= f.calls; ++n) {
+    for (long n = f.first; n <= f.last; ++n) {
       SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(f.calls));
       Prepare();
       RunResult killed = Command(args, {{"KW_SHIM_KILL_AT", std::to_string(n)}});
@@ -191,7 +195,7 @@ class KillTest : public ::testing::Test {
       if (::testing::Test::HasFailure()) return f;
     }
 
-    for (long n = 1; n <= f.calls; ++n) {
+    for (long n = f.first; n <= f.last; ++n) {
       SCOPED_TRACE("failed call " + std::to_string(n) + " of " + std::to_string(f.calls));
       Prepare();
       RunResult failed = Command(args, {{"KW_SHIM_FAIL_AT", std::to_string(n)}});
@@ -209,45 +213,100 @@ class KillTest : public ::testing::Test {
     return f;
   }
 
-  static void Note(const char* what, const Figures& f) {
+  static void Note(const std::string& what, const Figures& f) {
     std::printf(
-        "%-16s %4ld counted calls; kills: %d left the act-orders before, %d after; "
+        "%-24s calls %4ld-%4ld of %4ld; kills: %d left the act-orders before, %d after; "
         "failed calls: %d reported (exit 1), %d passed over harmlessly\n",
-        what, f.calls, f.kills_before, f.kills_after, f.faults_reported, f.faults_harmless);
+        what.c_str(), f.first, f.last, f.calls, f.kills_before, f.kills_after, f.faults_reported,
+        f.faults_harmless);
   }
 
   std::string root_, template_, work_, program_, drive_, act_;
   Lists lists_;
 };
 
-TEST_F(KillTest, CompactingSave) {
-  const Figures f = Exercise({"save", "--compact", act_}, 0);
-  EXPECT_GT(f.kills_before, 0);
-  EXPECT_GT(f.kills_after, 0);
-  Note("save --compact", f);
+// One command's sweep, cut into ranges of calls that ctest runs in parallel.
+struct Sweep {
+  const char* name;
+  std::vector<std::string> (*args)(const std::string& act);
+  int again;  // the exit code of the command run once more after it was done
+  int parts;
+  bool first_kill_leaves_before;  // a kill at the first call changed nothing yet
+  bool last_kill_leaves_after;    // a kill at the last call finds the change made
+};
+
+const Sweep kSweeps[] = {
+    {"CompactingSave",
+     [](const std::string& act) {
+       return std::vector<std::string>{"save", "--compact", act};
+     },
+     0, 4, true, true},
+    {"Compose",
+     [](const std::string& act) {
+       return std::vector<std::string>{"compose", act};
+     },
+     0, 6, true, false},
+    {"NewAct",
+     [](const std::string&) {
+       return std::vector<std::string>{"new", "N-1"};
+     },
+     1, 2, false, false},
+    {"Copy",
+     [](const std::string& act) {
+       return std::vector<std::string>{"copy", act, "C-1"};
+     },
+     1, 2, false, false},
+    {"Export",
+     [](const std::string& act) {
+       return std::vector<std::string>{"export", act, "E", "X-1"};
+     },
+     1, 2, false, false},
+    {"Delete",
+     [](const std::string& act) {
+       return std::vector<std::string>{"delete", act};
+     },
+     2, 2, false, false},
+};
+
+struct SweepPart {
+  const Sweep* sweep;
+  int part;
+};
+
+// How gtest names the part in the test list (not its bytes, which differ per run).
+void PrintTo(const SweepPart& p, std::ostream* os) {
+  *os << p.sweep->name << " " << p.part + 1 << "/" << p.sweep->parts;
 }
 
-TEST_F(KillTest, Compose) {
-  const Figures f = Exercise({"compose", act_}, 0);
-  EXPECT_GT(f.kills_before, 0);
-  Note("compose", f);
+std::vector<SweepPart> SweepParts() {
+  std::vector<SweepPart> out;
+  for (const Sweep& s : kSweeps)
+    for (int part = 0; part < s.parts; ++part) out.push_back({&s, part});
+  return out;
 }
 
-TEST_F(KillTest, NewAct) {
-  Note("new", Exercise({"new", "N-1"}, 1));
+class KillSweepTest : public KillTest, public ::testing::WithParamInterface<SweepPart> {};
+
+TEST_P(KillSweepTest, EveryKillAndFailureLeavesTheOldOrTheNewActOrders) {
+  const auto [sweep, part] = GetParam();
+  const Figures f = Exercise(sweep->args(act_), sweep->again, part, sweep->parts);
+  if (sweep->first_kill_leaves_before && part == 0) {
+    EXPECT_GT(f.kills_before, 0);
+  }
+  if (sweep->last_kill_leaves_after && part == sweep->parts - 1) {
+    EXPECT_GT(f.kills_after, 0);
+  }
+  Note(std::string(sweep->name) + " " + std::to_string(part + 1) + "/" +
+           std::to_string(sweep->parts),
+       f);
 }
 
-TEST_F(KillTest, Copy) {
-  Note("copy", Exercise({"copy", act_, "C-1"}, 1));
-}
-
-TEST_F(KillTest, Export) {
-  Note("export", Exercise({"export", act_, "E", "X-1"}, 1));
-}
-
-TEST_F(KillTest, Delete) {
-  Note("delete", Exercise({"delete", act_}, 2));
-}
+INSTANTIATE_TEST_SUITE_P(, KillSweepTest, ::testing::ValuesIn(SweepParts()),
+                         [](const ::testing::TestParamInfo<SweepPart>& info) {
+                           return std::string(info.param.sweep->name) + "_part" +
+                                  std::to_string(info.param.part + 1) + "of" +
+                                  std::to_string(info.param.sweep->parts);
+                         });
 
 }  // namespace
 }  // namespace kw::test

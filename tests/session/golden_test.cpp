@@ -7,14 +7,18 @@
 // KW_REGENERATE_GOLDEN=1 rewrites the expected files from this run instead,
 // for review in git.
 //
+// clang-format off
 // Steps, one a line (UTF-8; "#" starts a comment line):
-//   new NUMBER                 the new-act command, typing NUMBER
-//   open                       the act list moves to the open folder again (a reload)
-//   set FIELD VALUE            a header field (num_skv, prostoi, ...); VALUE is the rest of the
-//   line choose LIST POSITION       zak, task, mesto or sp cell TABLE COL ROW VALUE   a table cell
-//   (TABLE 1..7); VALUE is the rest of the line save | save compact        leaving a table | the
-//   save button compose                    the output form clock HH:MM:SS             the fixed
-//   clock's time of day show                       the act-order as loaded, into the log
+//   new NUMBER                   the new-act command, typing NUMBER
+//   open                         the act list moves to the open folder again (a reload)
+//   set FIELD VALUE              a header field (num_skv, prostoi, ...); VALUE is the rest of the line
+//   choose LIST POSITION         zak, task, mesto or sp
+//   cell TABLE COL ROW VALUE     a table cell (TABLE 1..7); VALUE is the rest of the line
+//   save | save compact          leaving a table | the save button
+//   compose                      the output form
+//   clock HH:MM:SS               the fixed clock's time of day
+//   show                         the act-order as loaded, into the log
+// clang-format on
 #include <gtest/gtest.h>
 
 #include <cstdlib>

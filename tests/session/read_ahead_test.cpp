@@ -18,6 +18,7 @@
 #include "session/session.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 #include "util/files.h"
 
 namespace kw::test {
@@ -66,8 +67,7 @@ class ReadAheadTest : public ::testing::Test {
     SetModified(path, static_cast<std::int64_t>(std::time(nullptr)) - by.count());
   }
   void WaitForReadAhead() {
-    for (int i = 0; i < 500 && !session.ReadAheadFinished(); ++i) std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(session.ReadAheadFinished());
+    ASSERT_TRUE(WaitUntil([&] { return session.ReadAheadFinished(); }));
   }
   // The act list's subfolders as the window asks for them at the first tick.
   void StartAndListActs() {

@@ -9,6 +9,7 @@
 #include "format/act_folder.h"
 #include "session/save.h"
 #include "support/session_fixture.h"
+#include "support/wait.h"
 #include "util/files.h"
 #include "util/ini.h"
 #include "util/strings.h"
@@ -156,8 +157,11 @@ TEST_F(OutputCommandsTest, SaveToFileAndViewerWriteTheCombinedPages) {
   session.SavePagesToFile();
   EXPECT_EQ(ReadAll(dir.path() + "out.txt"), combined);
 
+  // The viewer gets the text the desktop reads: Windows-1251 for Notepad,
+  // UTF-8 with LF for a Linux desktop's viewer.
   session.OpenPagesInViewer();
-  EXPECT_EQ(ReadAll(dir.path() + "~Tmp.txt"), combined);
+  EXPECT_EQ(ReadAll(dir.path() + "~Tmp.txt"),
+            kPosix ? std::string("первая\n\n\nвторая\n\n") : combined);
 
   // Cancelled dialog, or no act open: nothing written.
   fs::remove(dir.path() + "out.txt");
@@ -347,10 +351,10 @@ TEST_F(RelayTest, StartsTheRelayOncePerPageInItsFolder) {
   // The relay runs detached; give it time to write its log (Wine starts programs slowly under
   // load).
   std::string log;
-  for (int i = 0; i < 500 && std::count(log.begin(), log.end(), '\n') < 2; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitUntil([&] {
     log = ReadAll(relay + "calls.log");
-  }
+    return std::count(log.begin(), log.end(), '\n') >= 2;
+  });
   // Started in its own folder, as the program changed to it.
   const std::string cwd = U(ChosenRelay().substr(0, relay.size() - 1));
   EXPECT_NE(log.find(cwd + "|[Act-1.txt]\n"), std::string::npos) << log;
@@ -370,10 +374,7 @@ TEST_F(RelayTest, CancelAfterPageOneStartsOnlyPageOne) {
   session.RelayPrint();
   EXPECT_EQ(CurrentDir(), dir.path());
   std::string log;
-  for (int i = 0; i < 500 && log.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    log = ReadAll(relay + "calls.log");
-  }
+  WaitUntil([&] { return !ReadAll(relay + "calls.log").empty(); });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   log = ReadAll(relay + "calls.log");
   EXPECT_NE(log.find("|[Act-1.txt]"), std::string::npos);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/wait.h"
 #include "util/files.h"
 #include "util/platform.h"
 
@@ -57,9 +58,11 @@ bool Record(Shown* to, const Outcome& outcome) {
 bool CheckSingleInstanceNamed(Shown* to, const std::string& name) {
   return Record(to, kw::CheckSingleInstanceNamed(name));
 }
+#ifdef _WIN32
 bool CheckSingleInstance(Shown* to) {
   return Record(to, kw::CheckSingleInstance());
 }
+#endif
 bool RunCommand(Shown* to, const std::string& program, const std::vector<std::string>& args,
                 int show_mode) {
   return Record(to, kw::RunCommand(program, args, show_mode));
@@ -72,6 +75,7 @@ using test::ReadAll;
 using test::TempDir;
 using test::U;
 using test::W;
+using test::WaitUntil;
 using test::WriteAll;
 
 unsigned long ProcessId() {
@@ -84,8 +88,7 @@ unsigned long ProcessId() {
 
 // The started programs run on their own; their traces appear a little later.
 std::string WaitForFile(const std::string& path) {
-  for (int i = 0; i < 500 && !fs::exists(FsPath(path)); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WaitUntil([&] { return fs::exists(FsPath(path)); });
   return ReadAll(path);
 }
 

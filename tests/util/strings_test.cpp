@@ -607,7 +607,7 @@ TEST(StringsBuildTest, ReplaceChars) {
 
 // ---------------------------------------------------------------- fields
 
-TEST(StringsFieldTest, EdgeCases) {
+TEST(StringsFieldTest, FieldsByNumber) {
   struct Case {
     std::string delims, text;
     int n;
@@ -624,23 +624,6 @@ TEST(StringsFieldTest, EdgeCases) {
       {"=", "abc", 0, true, "abc"},
       {"=|", "abc", 0, true, "abc"},
       {"|", "abc", 0, true, "abc"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.delims + " " + c.text + " " + std::to_string(c.n));
-    const Field f = GetField(CharSet(c.delims), c.text, c.n);
-    EXPECT_EQ(f.found, c.found);
-    EXPECT_EQ(f.text, c.field);
-  }
-}
-
-TEST(StringsFieldTest, MoreCases) {
-  struct Case {
-    std::string delims, text;
-    int n;
-    bool found;
-    std::string field;
-  };
-  const Case cases[] = {
       {"=|", "12=Name|x", 1, true, "12"},
       {"=|", "12=Name|x", 3, true, "x"},
       {"=|", "12=Name|x", 4, false, ""},

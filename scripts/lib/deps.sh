@@ -1,10 +1,14 @@
 # Installs the Debian packages the build and the tests need, when missing.
-# Sourced by run.sh and test.sh; safe to run again.
+# Sourced by the commands in scripts/; safe to run again. Besides the
+# compilers and libraries: Liberation Mono, the font fontconfig gives for the
+# printing font "Courier New"; xdg-utils, whose xdg-open opens the pages in
+# the desktop's text viewer; poppler-utils and CUPS with cups-pdf, which the
+# tests read PDF files and print with.
 kw_install_deps() {
   local pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
               libgtest-dev libgmock-dev libbenchmark-dev python3
               clang clang-format libclang-rt-14-dev poppler-utils qt6-translations-l10n
-              cups cups-client printer-driver-cups-pdf "$@")
+              cups cups-client printer-driver-cups-pdf fonts-liberation xdg-utils "$@")
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -23,10 +23,49 @@ kw_qt_ready() {
   [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(kw_qt_options)" ]
 }
 
+# kw_deb_src_lines [ETC_APT]: the machine's own Debian package sources (of
+# ETC_APT, default /etc/apt) as one-line deb-src entries, so the source
+# packages come from whatever mirror the machine uses. Reads the deb822 files
+# sources.list.d/*.sources (Types, URIs, Suites, Components, Signed-By;
+# Enabled: no is left out) and the one-line "deb" entries of sources.list and
+# sources.list.d/*.list.
+kw_deb_src_lines() {
+  local etc="${1:-/etc/apt}" f
+  shopt -s nullglob
+  for f in "$etc"/sources.list.d/*.sources; do
+    awk '
+      function flush(   n, i, j, opts, uris, suites, k) {
+        for (k in v) { gsub(/[ \t]+/, " ", v[k]); sub(/^ /, "", v[k]); sub(/ $/, "", v[k]) }
+        if (v["Types"] ~ /(^| )deb( |$)/ && tolower(v["Enabled"]) != "no") {
+          opts = (v["Signed-By"] ~ /^\/[^ ]*$/) ? "[signed-by=" v["Signed-By"] "] " : ""
+          n = split(v["URIs"], uris, " "); split(v["Suites"], suites, " ")
+          for (i = 1; i <= n; i++)
+            for (j = 1; j in suites; j++)
+              print "deb-src " opts uris[i] " " suites[j] (suites[j] ~ /\/$/ ? "" : " " v["Components"])
+        }
+        split("", v); field = ""
+      }
+      /^#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      /^[ \t]/ { if (field != "") v[field] = v[field] " " $0; next }  # a folded field
+      {
+        field = $1; sub(/:$/, "", field)
+        value = $0; sub(/^[^:]*:/, "", value); v[field] = value
+      }
+      END { flush() }
+    ' "$f"
+  done
+  for f in "$etc"/sources.list "$etc"/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' "$f"
+  done
+  shopt -u nullglob
+}
+
 # Wine: the launcher, a private Russian UTF-8 locale when the system has
 # none, and a fresh prefix. kw_wine_setup SCRATCH LOCALE_DIR sets WINEPREFIX
-# (SCRATCH/prefix), wine, wineserver and locale_env; run_wine runs a program
-# under the Russian locale. The caller removes SCRATCH (kw_wine_cleanup).
+# (SCRATCH/prefix), wine, wineserver and wine_env; run_wine runs a program
+# under the Russian locale, with a home of its own in SCRATCH (Wine writes
+# menu entries and caches there). The caller removes SCRATCH (kw_wine_cleanup).
 kw_wine_setup() {
   local scratch="$1" locale_dir="$2"
   # Debian's wine64 has no launcher on PATH; the wine package adds one.
@@ -38,14 +77,17 @@ kw_wine_setup() {
   # ANSI functions' names and text. Wine takes it from the locale, and
   # needs a UTF-8 one for Russian file names; build it privately when the
   # system has none.
-  locale_env=(LC_ALL=ru_RU.UTF-8)
+  wine_env=(LC_ALL=ru_RU.UTF-8)
   if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
     if [ ! -d "$locale_dir/ru_RU.UTF-8" ]; then
       mkdir -p "$locale_dir"
       localedef -i ru_RU -f UTF-8 "$locale_dir/ru_RU.UTF-8"
     fi
-    locale_env+=(LOCPATH="$locale_dir")
+    wine_env+=(LOCPATH="$locale_dir")
   fi
+  mkdir -p "$scratch/home"
+  wine_env+=(HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
+             XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache")
 
   export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   echo "Setting up a Wine prefix in $WINEPREFIX"
@@ -58,7 +100,7 @@ kw_wine_setup() {
   cp /usr/share/fonts/truetype/dejavu/*.ttf "$fonts/" 2>/dev/null || true
   cp /usr/share/fonts/truetype/liberation/*.ttf "$fonts/" 2>/dev/null || true
 }
-run_wine() { env "${locale_env[@]}" "$wine" "$@"; }
+run_wine() { env "${wine_env[@]}" "$wine" "$@"; }
 kw_wine_cleanup() {
   "$wineserver" -k >/dev/null 2>&1 || true
   rm -rf "$1"
@@ -69,7 +111,7 @@ kw_wine_cleanup() {
 # the C++ library serves all of them.
 kw_windows_app_configure() {
   local qt="$1" build="$2" root
-  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
   "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_EXE_LINKER_FLAGS= -DKW_BUILD_BENCH=OFF >/dev/null

@@ -3,7 +3,7 @@
 # folder; shipped lists and the template are copied only when absent, so a
 # list the user extended is never overwritten. Acts/ is never touched.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$1"
 dest="$2"
 mkdir -p "$dest/!SYS"

@@ -10,12 +10,12 @@
 # program folder. Fails when any of it does not happen. Screenshots are left
 # in build/windows-smoke/.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 zip="${1:-$root/build/windows-dist/Kelvor_W.zip}"
 if [ -z "${KW_SMOKE_DISPLAY_READY:-}" ]; then
   exec env KW_SMOKE_DISPLAY_READY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$zip"
 fi
-source "$root/scripts/windows-env.sh"
+source "$root/scripts/lib/windows-env.sh"
 # A window manager, as on a desktop: it gives the program's windows the
 # keyboard and closes them the way a user's close button does.
 openbox >/dev/null 2>&1 &

@@ -9,8 +9,8 @@
 # KW_QT_JOBS    parallel compile jobs (default 5; the build runs under nice)
 # --check       only say whether the cache holds a finished build (exit 0/1)
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-source "$root/scripts/windows-env.sh"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/scripts/lib/windows-env.sh"
 
 check_only=0
 [ "${1:-}" = "--check" ] && check_only=1
@@ -24,7 +24,7 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(kw_qt_options)" ]; then
 fi
 [ "$check_only" = 1 ] && { echo "Qt for MinGW: no finished build at $prefix" >&2; exit 1; }
 
-source "$root/scripts/deps.sh"
+source "$root/scripts/lib/deps.sh"
 kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 qt_deb_version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
@@ -33,17 +33,17 @@ cache="$(kw_qt_cache)"
 work="$cache/work-$qt_version"
 mkdir -p "$work"
 
-# The source package comes through apt with a private sources list and
-# lists folder, so the system's apt configuration is left as it is; apt
-# checks the files against the signed index.
+# The source package comes through apt with a private sources list (the
+# machine's own sources as deb-src lines, kw_deb_src_lines) and lists folder,
+# so the system's apt configuration is left as it is; apt checks the files
+# against the signed index.
 src_tar="$(ls "$work"/qt6-base_"${qt_version}"*.orig.tar.xz 2>/dev/null | head -n 1 || true)"
 if [ -z "$src_tar" ]; then
   apt_dir="$work/apt"
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
-  cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main
-EOF
+  kw_deb_src_lines >"$apt_dir/sources.list"
+  [ -s "$apt_dir/sources.list" ] ||
+    { echo "no Debian package sources found in /etc/apt to fetch qt6-base's source from" >&2; exit 1; }
   apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
             -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
   # apt's download user cannot write into root's cache folder.
