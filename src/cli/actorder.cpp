@@ -134,7 +134,7 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
   if (args.size() >= 2 && args[0] == "--program-folder") {
     auto folder = Utf8ToCp1251(args[1]);
     if (!folder) return Usage(err, "the program folder cannot be named in Windows-1251");
-    program_folder = NormalizeDirPathCopy(*folder);
+    program_folder = NormalizeDirPathCopy(AbsolutePath(*folder));
     if (!DirExists(program_folder)) return Usage(err, "no such program folder: " + args[1]);
     args.erase(args.begin(), args.begin() + 2);
   } else if (!ExecutableFolderFitsCp1251()) {
@@ -169,6 +169,9 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
     if (!text) return Usage(err, "the argument cannot be written in Windows-1251");
     texts.push_back(std::move(*text));
   }
+  // A folder named relative to where the tool was started, whatever the
+  // commands later make the current folder.
+  if (command != "new") texts[0] = AbsolutePath(texts[0]);
   const std::string* operand = &texts[0];
 
   // The register commands scripts run report on the error stream, so that

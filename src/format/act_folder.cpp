@@ -140,12 +140,19 @@ bool LoadActFrom(ActContent& act, const Lists& lists, const FileSource& source,
 bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) {
   SetupGrids(act);
   const std::string folder = NormalizeDirPathCopy(folder_in);
-  // A save a crash cut short is finished first, so the act-order loads whole.
-  RecoverFolder(folder, false);
+  // Read while no other program writes it. A save a crash cut short is
+  // finished first, so the act-order loads whole, and what a killed save
+  // left is removed. Held by another past the wait, it is read as it is.
+  const bool act_file = FileExists(folder + kActIni);
+  std::optional<FolderLock> lock =
+      act_file ? FolderLock::Try(folder, FolderLockWaitMs()) : std::nullopt;
+  if (lock) RecoverFolder(folder, false);
   // A file over the limit ends the load (FileTooLarge) rather than costing
   // memory out of all proportion.
-  return LoadActFrom(
+  const bool marker = LoadActFrom(
       act, lists, [&](const std::string& name) { return ReadFileLimited(folder + name); }, folder);
+  if (lock && marker) SweepScratchFiles(folder);
+  return marker;
 }
 
 namespace {
@@ -188,10 +195,21 @@ std::vector<std::string> CopyActFiles(
   return unread;
 }
 
+// The source's and the new folder's locks, always in one order, so that two
+// commands taking the same two never wait for each other.
+std::pair<std::unique_ptr<FolderLock>, std::unique_ptr<FolderLock>> LockBoth(
+    const std::string& source, const std::string& target) {
+  const bool source_first = NormalizeDirPathCopy(source) < NormalizeDirPathCopy(target);
+  auto first = std::make_unique<FolderLock>(source_first ? source : target);
+  auto second = std::make_unique<FolderLock>(source_first ? target : source);
+  return {std::move(first), std::move(second)};
+}
+
 }  // namespace
 
 void CreateActFolder(const std::string& folder, const std::string& number,
                      const Defaults& defaults) {
+  FolderLock lock(folder);
   ScratchFolder scratch(folder);
   IniDocument ini;
   SetInitialKeys(ini, number, defaults);
@@ -201,6 +219,7 @@ void CreateActFolder(const std::string& folder, const std::string& number,
 
 void CopyActFolder(const std::string& source, const std::string& folder, const std::string& number,
                    const Defaults& defaults) {
+  const auto locks = LockBoth(source, folder);
   ScratchFolder scratch(folder);
   CopyActFiles(source, scratch,
                [&](const std::string& name, std::string bytes) -> std::optional<std::string> {
@@ -214,6 +233,7 @@ void CopyActFolder(const std::string& source, const std::string& folder, const s
 }
 
 std::vector<std::string> ExportActFolder(const std::string& source, const std::string& folder) {
+  const auto locks = LockBoth(source, folder);
   ScratchFolder scratch(folder);
   std::vector<std::string> unread =
       CopyActFiles(source, scratch, [](const std::string&, std::string bytes) {
@@ -226,6 +246,7 @@ std::vector<std::string> ExportActFolder(const std::string& source, const std::s
 std::optional<ActSave> ActSave::Begin(const std::string& folder_in) {
   const std::string folder = NormalizeDirPathCopy(folder_in);
   if (!FileExists(folder + kActIni)) return std::nullopt;
+  auto lock = std::make_unique<FolderLock>(folder);
   RecoverFolder(folder);
   std::optional<IniDocument> doc;
   if (auto text = ReadFileLimited(folder + kActIni)) doc = IniDocument(std::move(*text));
@@ -242,6 +263,7 @@ std::optional<ActSave> ActSave::Begin(const std::string& folder_in) {
   ActSave save;
   save.folder_ = folder;
   save.ini_ = doc->text();
+  save.lock_ = std::move(lock);
   save.commit_ = std::make_unique<FolderCommit>(folder);
   return save;
 }

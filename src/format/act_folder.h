@@ -14,6 +14,7 @@
 #include "model/settings.h"
 #include "util/files.h"
 #include "util/folder_commit.h"
+#include "util/folder_lock.h"
 
 namespace kw {
 
@@ -36,7 +37,8 @@ bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder);
 
 // New act folders are built whole under a scratch name beside their place
 // and renamed into it (missing parents are made first), so they appear
-// complete or not at all. Each throws IoError, leaving nothing behind.
+// complete or not at all. Each throws IoError, leaving nothing behind. Each
+// holds the lock of the new folder, and copy and export that of the source.
 // A folder holding the six keys an act-order begins with.
 void CreateActFolder(const std::string& folder, const std::string& number,
                      const Defaults& defaults);
@@ -56,7 +58,8 @@ class ActSave {
   ActSave& operator=(ActSave&&) noexcept;
   ~ActSave();
   // After finishing or discarding what an interrupted save left; nullopt,
-  // writing nothing, when the folder is no act folder.
+  // writing nothing, when the folder is no act folder. Holds the folder's
+  // lock until the save ends (FolderBusy when another program holds it).
   static std::optional<ActSave> Begin(const std::string& folder);
 
   // Both sections of ThisAct.ini.
@@ -74,7 +77,8 @@ class ActSave {
   // Each file goes to its scratch file at once, so a save holds one file in memory.
   void Put(const std::string& name, const std::string& bytes);
   std::string folder_;
-  std::string ini_;  // ThisAct.ini as this save has it so far
+  std::string ini_;                   // ThisAct.ini as this save has it so far
+  std::unique_ptr<FolderLock> lock_;  // held from Begin to the end of the save
   std::unique_ptr<FolderCommit> commit_;
 };
 

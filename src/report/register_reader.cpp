@@ -17,6 +17,13 @@ namespace kw {
 
 namespace {
 
+// The walk follows no link to a folder: two links to "." would lead it round
+// and round, and a link may lead anywhere outside Acts.
+std::vector<DirEntry> WithoutLinks(std::vector<DirEntry> entries) {
+  std::erase_if(entries, [](const DirEntry& e) { return e.is_link; });
+  return entries;
+}
+
 // Deeper than any act number with "\" needs; keeps a folder link that points
 // back up from walking forever.
 constexpr int kMaxDepth = 24;
@@ -27,12 +34,12 @@ struct ReadColumn {
   int col;
 };
 constexpr ReadColumn kReadColumns[] = {
-    {kStages, kStageTime},   {kCrew, kCrewPosition},   {kCrew, kCrewTabNumber},
-    {kCrew, kCrewName},      {kCrew, kCrewWellHours},  {kCrew, kCrewTravelHours},
-    {kCrew, kCrewBaseHours}, {kCrew, kCrewNightHours}, {kCrew, kCrewRk},
-    {kGis, kGisCode},        {kGis, kGisTotal},        {kGis, kGisName},
-    {kGis, kGisUnit},        {kPvr, kPvrCode},         {kPvr, kPvrCount},
-    {kPvr, kPvrName},        {kPvr, kPvrUnit},
+    {kStages, kStageTime},     {kStages, kStageDate},   {kCrew, kCrewPosition},
+    {kCrew, kCrewTabNumber},   {kCrew, kCrewName},      {kCrew, kCrewWellHours},
+    {kCrew, kCrewTravelHours}, {kCrew, kCrewBaseHours}, {kCrew, kCrewNightHours},
+    {kCrew, kCrewRk},          {kGis, kGisCode},        {kGis, kGisTotal},
+    {kGis, kGisName},          {kGis, kGisUnit},        {kPvr, kPvrCode},
+    {kPvr, kPvrCount},         {kPvr, kPvrName},        {kPvr, kPvrUnit},
 };
 constexpr int kIni = 0;
 constexpr int kFileCount = 1 + static_cast<int>(std::size(kReadColumns));
@@ -124,6 +131,18 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     }
   }
   if (!any) return false;
+  // A table a save would refuse to load or write is counted as nothing, and said.
+  for (const auto& [table, code_col] : {std::pair<int, int>{kGis, kGisCode}, {kPvr, kPvrCode}}) {
+    const int code_file = FileOf(table, code_col);
+    if (!read[code_file] || cols[code_file].lines.size() <= static_cast<std::size_t>(kMaxTableRows))
+      continue;
+    r.unreadable.push_back(names[code_file]);
+    for (int c = 0; c < TableColumns(table); ++c)
+      if (const int f = FileOf(table, c); f >= 0) {
+        read[f] = false;
+        cols[f] = Column();
+      }
+  }
 
   if (!ini_text) {
     r.state = present[kIni] ? ActState::kBroken : ActState::kUnmarked;
@@ -159,6 +178,18 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     return file < 0 ? std::string() : cols[file].Cell(row);
   };
   r.hours = Number(cell(kStages, kStageTime, kTotalHoursRow), r.uncounted);
+  // The time at the well, from the start of the works to their end.
+  const auto stamp = [&](int row) -> std::optional<long long> {
+    const DateParts d = SplitDate(cell(kStages, kStageDate, row));
+    const TimeParts t = SplitTime(cell(kStages, kStageTime, row));
+    if (!d.ok || !t.ok) return std::nullopt;
+    return DayNumber(d.year, d.month, d.day) * 1440LL + t.hour * 60 + t.minute;
+  };
+  const auto from = stamp(kWorkStartRow), to = stamp(kWorkEndRow);
+  if (from && to && *to > *from) {
+    r.well_from = *from;
+    r.well_to = *to;
+  }
 
   const int crew_rows = TableFixedRows(kCrew);
   for (int row = 1; row < crew_rows; ++row) {
@@ -191,7 +222,10 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     const std::string total = cell(kGis, kGisTotal, row);
     if (g.code.empty() && g.name.empty() && total.empty()) continue;
     g.total = Number(total, r.uncounted);
-    if (g.printed()) r.gis += g.total;
+    if (g.printed())
+      r.gis += g.total;
+    else if (!g.code.empty())
+      r.left_out.push_back(g.code);
     r.gis_rows.push_back(std::move(g));
   }
   const int pvr_rows = row_count(kPvr, kPvrCode);
@@ -204,7 +238,10 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     if (p.code.empty() && p.name.empty() && quantity.empty()) continue;
     p.numeric = TypedNumber(quantity).has_value();
     p.quantity = Number(quantity, r.uncounted);
-    if (p.printed()) r.charges += p.quantity;
+    if (p.printed())
+      r.charges += p.quantity;
+    else if (!p.code.empty())
+      r.left_out.push_back(p.code);
     r.pvr_rows.push_back(std::move(p));
   }
   return true;
@@ -269,7 +306,8 @@ bool RegisterReader::Refresh() {
   root->seen = generation_;
   if (root->stamp.recent || !SameStamp(root->stamp, top)) {
     root->stamp = top;
-    root->children = top.exists ? ListSubfolders(acts_folder_) : std::vector<std::string>();
+    root->children =
+        top.exists ? SubfoldersOf(WithoutLinks(ListDir(acts_folder_))) : std::vector<std::string>();
   }
   for (const std::string& name : std::vector<std::string>(root->children))
     Walk(acts_folder_ + name + kDirSep, name, 1, changed);
@@ -304,8 +342,8 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
     } else {
       std::vector<DirEntry> listing = ListDir(path);
       f.present = PresentFiles(listing);
-      f.children =
-          depth < kMaxDepth ? SubfoldersOf(std::move(listing)) : std::vector<std::string>();
+      f.children = depth < kMaxDepth ? SubfoldersOf(WithoutLinks(std::move(listing)))
+                                     : std::vector<std::string>();
     }
     f.stamp = stamp;
   }

@@ -12,6 +12,7 @@
 #include "util/dates.h"
 #include "util/files.h"
 #include "util/folder_commit.h"
+#include "util/folder_lock.h"
 #include "util/platform.h"
 #include "util/strings.h"
 
@@ -26,6 +27,10 @@ constexpr std::string_view kNoSuchFolder = "Папка недоступна пр
 constexpr std::string_view kRelayInActs =
     "Программа печати не может работать в папке Акт-Нарядов: "_w;
 constexpr std::string_view kNotExported = "Файл не прочитан и не скопирован: "_w;
+constexpr std::string_view kBadNumber = "Недопустимый номер Акт-Наряда: "_w;
+constexpr std::string_view kLinkedAct = "Папка Акт-Наряда - ссылка, программа её не удаляет: "_w;
+constexpr std::string_view kDriveInActs =
+    "Папка экспорта лежит в папке Акт-Нарядов, экспорт туда не делается: "_w;
 constexpr std::string_view kDuplicate = "Темнота! Такой номер уже есть !"_w;
 constexpr std::string_view kPrepare = "Подготовьте принтер для печати ..."_w;
 constexpr std::string_view kPage1Gone =
@@ -36,17 +41,33 @@ std::string S(std::string_view v) {
   return std::string(v);
 }
 
+// Names Windows keeps for its devices, with or without an extension.
+bool IsDeviceName(const std::string& level) {
+  std::string base = UpperCopy(level.substr(0, level.find('.')));
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+  for (const char* d : kDevices)
+    if (base == d) return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
 // A folder name made from a typed number must stay inside the folder it is
-// made in: no "." or ".." level, no empty level, no drive or stream colon.
+// made in (no "." or ".." level, no empty level, no drive or stream colon)
+// and be a name both systems can hold: no device name, no level ending in a
+// point or blank, no control character and none of < > " |.
 bool IsSafeFolderName(const std::string& name) {
   std::string level;
   for (size_t i = 0; i <= name.size(); ++i) {
     if (i == name.size() || IsDirSep(name[i])) {
       if (i == name.size() && level.empty()) break;  // the trailing separator
       if (level.empty() || level == "." || level == "..") return false;
+      if (level.back() == '.' || level.back() == ' ' || IsDeviceName(level)) return false;
       level.clear();
     } else {
-      if (name[i] == ':') return false;
+      const auto u = static_cast<unsigned char>(name[i]);
+      if (u < 0x20 || u == 0x7F ||
+          std::string_view(":<>\"|").find(name[i]) != std::string_view::npos)
+        return false;
       level += name[i];
     }
   }
@@ -66,7 +87,7 @@ class CurrentDirRestorer {
 }  // namespace
 
 Session::Session(std::string program_folder, Dialogs& dialogs, Launcher* launcher)
-    : paths_(std::move(program_folder)),
+    : paths_(AbsolutePath(program_folder)),
       dialogs_(dialogs),
       launcher_(launcher ? *launcher : system_launcher_),
       current_folder_(paths_.path()) {}
@@ -128,6 +149,18 @@ void Session::Start() {
   started_ = true;
 }
 
+bool Session::LinkOnTheWay(const std::string& folder_in) const {
+  std::string folder = folder_in;
+  while (folder.size() > 1 && IsDirSep(folder.back())) folder.pop_back();
+  if (IsLinkPath(folder)) return true;
+  // Every level between the Acts folder and the act folder.
+  if (!IsInActsFolder(folder)) return false;
+  const std::size_t acts = NormalizeDirPathCopy(ActsFolder()).size();
+  for (std::size_t i = folder.size(); i > acts; --i)
+    if (IsDirSep(folder[i - 1]) && IsLinkPath(folder.substr(0, i - 1))) return true;
+  return false;
+}
+
 bool Session::IsInActsFolder(const std::string& folder) const {
   const std::string acts = NormalizeDirPathCopy(ActsFolder());
   const std::string f = NormalizeDirPathCopy(folder);
@@ -151,7 +184,9 @@ void Session::ChangeFolder(const std::string& folder) {
 }
 
 void Session::SetCurrentFolder(const std::string& folder) {
-  current_folder_ = folder;
+  // Resolved at once: a later change of the current folder (delete makes
+  // Acts current) must not make it name another folder.
+  current_folder_ = AbsolutePath(folder);
   edit_start_.reset();
   cell_problems_.clear();
   SetupGrids(act);
@@ -175,7 +210,7 @@ bool Session::Save(bool compact) {
 std::string Session::ActFolderName(const std::string& number) {
   std::string name = CleanPathCopy(number);
   if (IsSafeFolderName(name)) return name;
-  dialogs_.Message(S("Недопустимый номер Акт-Наряда: "_w) + "\"" + number + "\"");
+  dialogs_.Message(S(kBadNumber) + "\"" + number + "\"");
   return {};
 }
 
@@ -284,6 +319,19 @@ bool Session::ExportActAs(char letter, const std::string& typed_in) {
   const std::string acts =
       std::string(1, letter) + ":" + kDirSep + "Kelvor_W" + kDirSep + "Acts" + kDirSep;
   const std::string target = acts + name;
+  // The drive's folder may be any folder on Linux: one inside Acts would
+  // put the copy among the act-orders it was taken from.
+  const std::string own = ResolvedFolder(ActsFolder());
+  const std::string root = ResolvedFolder(std::string(1, letter) + ":" + kDirSep);
+  auto inside = [](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && a.size() >= b.size() &&
+           NormalizeDirPathCopy(a).compare(0, b.size(), NormalizeDirPathCopy(b)) == 0;
+  };
+  const std::string export_acts = ResolvedFolder(acts);
+  if (inside(root, own) || inside(export_acts, own)) {
+    dialogs_.Message(S(kDriveInActs) + acts);
+    return false;
+  }
   // What an interrupted export to this drive left half made.
   RemoveScratchFolders(acts);
   if (DirExists(target)) {
@@ -343,6 +391,13 @@ bool Session::DeleteActNow() {
   Guarded([&] {
     if (!IsActOpen()) return;
     const std::string folder = OpenFolder();
+    // Through a link the files removed would be those it points to, which
+    // may lie anywhere.
+    if (LinkOnTheWay(folder)) {
+      dialogs_.Message(S(kLinkedAct) + folder);
+      return;
+    }
+    FolderLock lock(folder);
     SetCurrentFolder(ActsFolder());
     ChangeDir(ActsFolder());
     // Out of sight in one rename, so a crash cannot leave half an act-order

@@ -176,6 +176,8 @@ class Session {
   std::optional<char> ExportDrive(const std::string& answer);
   bool ExportActAs(char letter, const std::string& number);
 
+  // `folder` is a link, or lies in the Acts folder under a link.
+  bool LinkOnTheWay(const std::string& folder) const;
   // `folder` is the Acts folder or lies inside it.
   bool IsInActsFolder(const std::string& folder) const;
 

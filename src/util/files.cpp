@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -49,6 +50,9 @@ void SetWriteFaultForTesting(std::function<bool(std::string_view)> hook) {
 }
 
 std::string WriteErrorText(std::string_view path, int err) {
+  if (err == sys::kErrNotPlain)
+    return std::string("Файл - ссылка или устройство, программа его не заменяет: "_w) +
+           std::string(path);
   return std::string("Ошибка записи файла: "_w) + std::string(path) + " (" +
          sys::SystemErrorText(err) + ")";
 }
@@ -86,10 +90,60 @@ bool IsScratchName(std::string_view name) {
   return name.substr(0, 3) == ".~ ";
 }
 
+const std::string& OwnerToken() {
+  // Made anew in a forked child, which is another process.
+  static std::mutex mutex;
+  static int for_pid = -1;
+  static std::string token;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (for_pid == sys::ProcessId()) return token;
+  token = [] {
+    std::string host = sys::HostName();
+    for (char& c : host) {
+      const auto u = static_cast<unsigned char>(c);
+      if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || c == '-'))
+        c = '_';
+    }
+    const int pid = sys::ProcessId();
+    return host.substr(0, 32) + "~" + std::to_string(pid) + "~" +
+           std::to_string(std::max<std::int64_t>(0, sys::ProcessStart(pid)));
+  }();
+  for_pid = sys::ProcessId();
+  return token;
+}
+
+// ".~ BASE.~HOST~PID~START~N.tmp": a sweep tells from the name alone whether
+// its writer still runs.
 std::string ScratchName(std::string_view base) {
   static std::atomic<unsigned> counter{0};
-  return ".~ " + std::string(base.substr(0, 200)) + "." + std::to_string(sys::ProcessId()) + "." +
+  return ".~ " + std::string(base.substr(0, 160)) + ".~" + OwnerToken() + "~" +
          std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+bool ScratchOwnerGone(std::string_view name) {
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") name.remove_suffix(4);
+  const auto mark = name.rfind(".~");
+  if (mark == std::string_view::npos || mark < 3) return true;
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : name.substr(mark + 2)) {
+    if (c == '~') {
+      parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(std::move(part));
+  if (parts.size() != 4) return true;
+  const std::string& mine = OwnerToken();
+  if (parts[0] != mine.substr(0, mine.find('~'))) return false;  // another computer's
+  const int pid = TextToInt(parts[1], 0);
+  const std::int64_t start = std::atoll(parts[2].c_str());
+  const std::int64_t now = sys::ProcessStart(pid);
+  if (now < 0) return true;
+  // The same number taken by a later process.
+  return now > 0 && start > 0 && now != start;
 }
 
 std::string WriteScratch(const std::string& folder, std::string_view base, std::string_view bytes,
@@ -117,17 +171,40 @@ void WriteFileAtomic(std::string_view path_in, std::string_view bytes) {
   sys::NewFile how;
   if (int refused = sys::ReplaceableFile(path, &how.mode))
     throw IoError(WriteErrorText(path, refused));
-  how.sync = false;
+  // Flushed as an act save is: settings and lists are user data too, and
+  // act-orders point into the lists by position.
+  how.sync = true;
   // Hidden while it is a scratch file, so that a crash leftover is passed
   // over by listings there as the leading "." does on POSIX.
   how.hidden = true;
   const std::string scratch = WriteScratch(folder, base, bytes, path, how);
   int err = sys::Unhide(folder + scratch);
   if (err == 0) err = sys::RenameOver(folder + scratch, path);
+  if (err == 0) err = sys::SyncFolder(folder);
   if (err != 0) {
     sys::RemoveOneFile(folder + scratch);
     throw IoError(WriteErrorText(path, err));
   }
+}
+
+std::string AbsolutePath(std::string_view path_in) {
+  std::string path = TrimCopy(path_in);
+  if (path.empty()) return path;
+  const bool drive = path.size() >= 2 && path[1] == ':';
+  if (drive || (kPosix && IsDirSep(path.front()))) return path;
+  // Windows: "\\server\share" is whole; "\folder" lies on the current drive.
+  if (!kPosix && path.size() >= 2 && IsDirSep(path[0]) && IsDirSep(path[1])) return path;
+  const std::string current = CurrentDir();
+  if (!kPosix && IsDirSep(path.front())) return current.substr(0, 2) + path;
+  return current + path;
+}
+
+bool IsLinkPath(std::string_view path) {
+  return sys::IsLink(std::string(path));
+}
+
+std::string ResolvedFolder(std::string_view path) {
+  return sys::ResolvedFolder(std::string(path));
 }
 
 int DeleteFilesByMask(std::string_view mask) {

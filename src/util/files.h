@@ -88,6 +88,14 @@ std::string NormalizeDirPathCopy(std::string_view path);
 bool DeleteDir(std::string_view path);
 bool ChangeDir(std::string_view path);
 std::string CurrentDir();
+// `path` as it names a file from the current folder: a relative one joined
+// to it, so that a later change of the current folder changes nothing.
+std::string AbsolutePath(std::string_view path);
+// The folder as the system finds it, links and "." and ".." levels
+// resolved, ending in a separator; "" when it does not exist.
+std::string ResolvedFolder(std::string_view path);
+// True when `path` itself is a symbolic link (a reparse point on Windows).
+bool IsLinkPath(std::string_view path);
 std::string UniqueFileName(std::string_view name);
 bool IsDriveWritable(std::string_view drive);
 

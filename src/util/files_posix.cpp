@@ -2,12 +2,17 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "util/files.h"
 #include "util/files_system.h"
@@ -112,8 +117,10 @@ int ReplaceableFile(const std::string& path, int* mode) {
   auto native = NativePath(path);
   if (!native) return kErrNotFound;
   struct stat st;
-  if (::stat(native->c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (::lstat(native->c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
+  // A link or a device would be replaced by a copy of what it points to.
+  if (!S_ISREG(st.st_mode)) return kErrNotPlain;
   if ((st.st_mode & 0222) == 0) return EACCES;
   if (::access(native->c_str(), W_OK) != 0) return errno;
   *mode = static_cast<int>(st.st_mode & 07777);
@@ -185,6 +192,93 @@ int MakeOneDir(const std::string& path) {
   auto native = NativePath(path);
   if (!native) return kErrNotFound;
   return ::mkdir(native->c_str(), 0777) == 0 ? 0 : errno;
+}
+
+bool IsLink(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && IsDirSep(p.back())) p.pop_back();
+  auto native = NativePath(p);
+  struct stat st;
+  return native && ::lstat(native->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string ResolvedFolder(const std::string& path) {
+  auto native = NativePath(path);
+  if (!native) return {};
+  char* real = ::realpath(native->c_str(), nullptr);
+  if (!real) return {};
+  std::string out = real;
+  std::free(real);
+  auto cp = FromNativeName(out);
+  out = cp ? *cp : out;
+  if (out.empty() || !IsDirSep(out.back())) out += kDirSep;
+  return out;
+}
+
+std::string HostName() {
+  char buf[256] = {};
+  if (::gethostname(buf, sizeof buf - 1) != 0) return "host";
+  return buf;
+}
+
+std::int64_t ProcessStart(int pid) {
+  if (pid <= 0) return -1;
+  if (::kill(pid, 0) != 0 && errno != EPERM) return -1;
+  // Linux: the 22nd field of /proc/PID/stat, in clock ticks since boot.
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string stat = text.str();
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i)
+    if (i == 22) return std::max<std::int64_t>(1, std::atoll(field.c_str()));
+  return 0;
+}
+
+std::intptr_t TryLockFile(const std::string& path, std::string_view owner, int* err) {
+  auto native = NativePath(path);
+  if (!native) {
+    *err = kErrNotFound;
+    return kNoLock;
+  }
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    int fd = ::open(native->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      *err = errno;
+      return kNoLock;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int e = errno;
+      // A file system without such locks (some network shares) holds the
+      // file's place only: the lock is then taken as held.
+      if (e != ENOLCK && e != EOPNOTSUPP && e != ENOSYS) {
+        ::close(fd);
+        *err = e == EWOULDBLOCK || e == EINTR ? kLockBusy : e;
+        return kNoLock;
+      }
+    }
+    // The holder before may have removed the file between our open and the
+    // lock: the lock must be on the file the name names now.
+    struct stat by_fd, by_name;
+    if (::fstat(fd, &by_fd) == 0 && ::lstat(native->c_str(), &by_name) == 0 &&
+        by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino) {
+      if (::ftruncate(fd, 0) == 0) (void)WriteAll(fd, owner);
+      return fd;
+    }
+    ::close(fd);
+  }
+  *err = kLockBusy;
+  return kNoLock;
+}
+
+void UnlockFile(std::intptr_t handle, const std::string& path) {
+  if (handle == kNoLock) return;
+  // Removed while still held, so that no one takes the lock on a file that is going.
+  RemoveOneFile(path);
+  ::close(static_cast<int>(handle));
 }
 
 std::vector<DirEntry> ListMatching(const std::string& folder, const std::string& pattern) {

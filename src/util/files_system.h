@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,10 @@ inline constexpr int kErrNotFound = ENOENT;
 inline constexpr int kErrExists = EEXIST;
 inline constexpr int kErrBadName = EISDIR;
 #endif
+// A link or device where a plain file is to be written (no system error).
+inline constexpr int kErrNotPlain = -2;
 
-// The system's words for an error, ASCII only.
+// The system's words for an error, ASCII only (kErrNotPlain: the program's own).
 std::string SystemErrorText(int err);
 
 // Now, in nanoseconds since 1970.
@@ -74,6 +77,28 @@ int SyncFolder(const std::string& folder);
 int RemoveOneFile(const std::string& path);
 int RemoveOneDir(const std::string& path);
 int MakeOneDir(const std::string& path);
+// True when `path` itself is a symbolic link (a reparse point on Windows).
+bool IsLink(const std::string& path);
+
+// See ResolvedFolder (files.h).
+std::string ResolvedFolder(const std::string& path);
+
+// This computer's name, as other programs on a shared folder see it.
+std::string HostName();
+// When the process started, in the system's own units; -1 when there is no
+// such process, 0 when it runs but its start cannot be told.
+std::int64_t ProcessStart(int pid);
+
+// An advisory lock file, held by an open handle the system lets go when the
+// process ends however it ends. kLockBusy: another holds it.
+inline constexpr std::intptr_t kNoLock = -1;
+inline constexpr int kLockBusy = -1;
+// Opens and locks `path` (creating it), then writes `owner` into it: the
+// handle, or kNoLock with `*err` (kLockBusy when another holds it).
+std::intptr_t TryLockFile(const std::string& path, std::string_view owner, int* err);
+// Removes the lock file and lets the lock go.
+void UnlockFile(std::intptr_t handle, const std::string& path);
+
 // Entries of `folder` (ending in a separator, or empty) matching `pattern`,
 // as the system's file search finds them.
 std::vector<DirEntry> ListMatching(const std::string& folder, const std::string& pattern);
@@ -92,8 +117,15 @@ std::string WithSep(std::string_view folder);
 bool WriteFaultFor(std::string_view path);
 // A stamp of the given size and time, `recent` as against the clock now.
 FileStamp StampWith(std::int64_t size, std::int64_t modified_ns);
-// A scratch name beside `base` no other process or earlier write of this one uses.
+// A scratch name beside `base` no other process or earlier write of this
+// one uses; it carries its owner (computer, process and its start).
 std::string ScratchName(std::string_view base);
+// This process as scratch names and lock files name it: "HOST~PID~START".
+const std::string& OwnerToken();
+// True when a scratch name's owner has ended on this computer, or the name
+// names no owner (an older program's). Scratch of another computer's
+// program is never taken for gone.
+bool ScratchOwnerGone(std::string_view name);
 // Writes `bytes` under a fresh scratch name in `folder` (see
 // sys::WriteNewFile); the name, or throws IoError naming `target`.
 std::string WriteScratch(const std::string& folder, std::string_view base, std::string_view bytes,

@@ -100,6 +100,8 @@ int ReplaceableFile(const std::string& path, int* mode) {
   if (a & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
   // Not every file system refuses to rename over a read-only file.
   if (a & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
+  // A link would be replaced by a copy of what it points to.
+  if (a & FILE_ATTRIBUTE_REPARSE_POINT) return kErrNotPlain;
   return 0;
 }
 
@@ -156,6 +158,74 @@ int MakeOneDir(const std::string& path) {
   return static_cast<int>(e == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : e);
 }
 
+bool IsLink(const std::string& path) {
+  std::string p = path;
+  DropTrailingSep(p);
+  const DWORD a = Attributes(p);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::string ResolvedFolder(const std::string& path) {
+  const std::wstring wide = WidePath(path);
+  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return {};
+  std::wstring buf(n, L'\0');
+  n = GetFullPathNameW(wide.c_str(), n, buf.data(), nullptr);
+  buf.resize(n);
+  auto out = NarrowName(buf.c_str());
+  if (!out || !DirExists(*out)) return {};
+  if (out->empty() || !IsDirSep(out->back())) *out += kDirSep;
+  return *out;
+}
+
+std::string HostName() {
+  wchar_t buf[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD n = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(buf, &n)) return "host";
+  auto name = NarrowName(buf);
+  return name ? *name : "host";
+}
+
+std::int64_t ProcessStart(int pid) {
+  if (pid <= 0) return -1;
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!h) return GetLastError() == ERROR_ACCESS_DENIED ? 0 : -1;
+  std::int64_t start = 0;
+  DWORD code = 0;
+  FILETIME created, exited, kernel, user;
+  if (GetExitCodeProcess(h, &code) && code != STILL_ACTIVE)
+    start = -1;
+  else if (GetProcessTimes(h, &created, &exited, &kernel, &user))
+    start = std::max<std::int64_t>(1, FileTimeNs(created) / 100);
+  CloseHandle(h);
+  return start;
+}
+
+std::intptr_t TryLockFile(const std::string& path, std::string_view owner, int* err) {
+  // Others may read who holds it, but no one may open it for writing: the
+  // share mode is honoured by network shares too.
+  HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    // A file being removed by the holder before refuses access too.
+    const bool busy = e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION ||
+                      (e == ERROR_ACCESS_DENIED && FileExists(path));
+    *err = busy ? kLockBusy : static_cast<int>(e);
+    return kNoLock;
+  }
+  SetEndOfFile(h);
+  (void)WriteAll(h, owner);
+  return reinterpret_cast<std::intptr_t>(h);
+}
+
+void UnlockFile(std::intptr_t handle, const std::string& path) {
+  if (handle == kNoLock) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle));
+  // Fails, leaving it, when the next holder has opened it already.
+  DeleteFileW(WidePath(path).c_str());
+}
+
 std::vector<DirEntry> ListMatching(const std::string& folder, const std::string& pattern) {
   std::vector<DirEntry> out;
   WIN32_FIND_DATAW fd;
@@ -169,6 +239,7 @@ std::vector<DirEntry> ListMatching(const std::string& folder, const std::string&
     e.is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     e.hidden = (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     e.system = (fd.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+    e.is_link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     out.push_back(std::move(e));
   } while (FindNextFileW(h, &fd));
   FindClose(h);

@@ -4,6 +4,7 @@
 
 #include "util/files.h"
 #include "util/files_system.h"
+#include "util/folder_lock.h"
 #include "util/platform.h"
 #include "util/strings.h"
 
@@ -107,9 +108,7 @@ bool RecoverFolder(std::string_view folder_in, bool sweep) {
     return false;  // a record that cannot be read now keeps its scratch files
   }
   if (!sweep) return true;
-  for (const DirEntry& e : ListDir(folder))
-    if (!e.is_dir && IsScratchName(e.name) && e.name != kRecordName)
-      sys::RemoveOneFile(folder + e.name);
+  SweepScratchFiles(folder);
   return true;
 }
 
@@ -166,6 +165,8 @@ bool RemoveFolderWhole(std::string_view folder_in) {
   while (folder.size() > 1 && IsDirSep(folder.back())) folder.pop_back();
   const std::string parent = FolderOf(folder);
   if (parent.empty() || folder.size() == parent.size()) return false;
+  // Renamed aside, a link would lead the removal to the files it points to.
+  if (sys::IsLink(folder)) return false;
   for (const DirEntry& e : ListDir(folder + kDirSep))
     if (e.is_dir) return false;
   const std::string aside = parent + ScratchName(folder.substr(parent.size()));
@@ -176,10 +177,20 @@ bool RemoveFolderWhole(std::string_view folder_in) {
   return true;
 }
 
+void SweepScratchFiles(std::string_view folder_in) {
+  const std::string folder = WithSep(folder_in);
+  for (const DirEntry& e : ListDir(folder))
+    if (!e.is_dir && IsScratchName(e.name) && e.name != kRecordName && !IsLockName(e.name) &&
+        ScratchOwnerGone(e.name))
+      sys::RemoveOneFile(folder + e.name);
+}
+
 void RemoveScratchFolders(std::string_view folder_in) {
   const std::string folder = WithSep(folder_in);
+  RemoveStaleLocks(folder);
   for (const DirEntry& e : ListDir(folder)) {
-    if (!e.is_dir || !IsScratchName(e.name)) continue;
+    // Never into a link, and never what a running program is building.
+    if (!e.is_dir || e.is_link || !IsScratchName(e.name) || !ScratchOwnerGone(e.name)) continue;
     const std::string path = folder + e.name + kDirSep;
     for (const DirEntry& f : ListDir(path))
       if (!f.is_dir) sys::RemoveOneFile(path + f.name);

@@ -74,7 +74,12 @@ class ScratchFolder {
 // a scratch folder. False, changing nothing, when it cannot be renamed.
 bool RemoveFolderWhole(std::string_view folder);
 
-// Removes the scratch folders an interrupted command left directly in `folder`.
+// Removes the scratch files a killed save left in `folder` (not a commit
+// record, a lock, or what a running program is writing).
+void SweepScratchFiles(std::string_view folder);
+
+// Removes the scratch folders an interrupted command left directly in
+// `folder`: only those whose program has ended, never through a link.
 void RemoveScratchFolders(std::string_view folder);
 
 }  // namespace kw

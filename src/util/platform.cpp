@@ -176,6 +176,7 @@ std::vector<DirEntry> ListDir(std::string_view folder) {
     auto name = FromNativeName(raw);
     if (!name) continue;
     bool is_dir = false;
+    bool is_link = false;
     unsigned char type = DT_UNKNOWN;
 #ifdef _DIRENT_HAVE_D_TYPE
     type = e->d_type;
@@ -185,6 +186,10 @@ std::vector<DirEntry> ListDir(std::string_view folder) {
     } else if (type == DT_UNKNOWN || type == DT_LNK) {
       // Links count as what they point to, as a Windows junction would.
       struct stat st;
+      if (type == DT_LNK)
+        is_link = true;
+      else if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        is_link = true;
       if (::fstatat(dfd, e->d_name, &st, 0) != 0) continue;
       if (S_ISDIR(st.st_mode))
         is_dir = true;
@@ -196,6 +201,7 @@ std::vector<DirEntry> ListDir(std::string_view folder) {
     DirEntry entry;
     entry.name = std::move(*name);
     entry.is_dir = is_dir;
+    entry.is_link = is_link;
     entry.hidden = !entry.name.empty() && entry.name.front() == '.';
     out.push_back(std::move(entry));
   }
@@ -281,6 +287,7 @@ std::vector<DirEntry> ListDir(std::string_view folder) {
     entry.is_dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.hidden = (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     entry.system = (fd.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+    entry.is_link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     out.push_back(std::move(entry));
   } while (FindNextFileW(h, &fd));
   FindClose(h);

@@ -42,8 +42,9 @@ std::optional<std::string> FromNativeName(std::string_view native);
 struct DirEntry {
   std::string name;  // Windows-1251
   bool is_dir = false;
-  bool hidden = false;  // a name starting with "." on POSIX
-  bool system = false;  // never on POSIX
+  bool hidden = false;   // a name starting with "." on POSIX
+  bool system = false;   // never on POSIX
+  bool is_link = false;  // a symbolic link (a junction or other reparse point on Windows)
 };
 // Entries of a folder (not "." and ".."). Names Windows-1251 cannot hold are
 // skipped, and so on POSIX are devices, pipes, sockets and broken links. An

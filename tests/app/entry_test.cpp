@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "app/act_list.h"
 #include "app/page_memo.h"
 #include "form_fixture.h"
@@ -181,6 +185,31 @@ TEST_F(FormTest, LeavingEachHeaderFieldSavesTheActOrder) {
     other->setFocus();
     EXPECT_EQ(IniReadString(ini, "COMMON", c.key, "<missing>"), W(c.typed)) << c.field;
   }
+}
+
+// A save the system refuses keeps what was typed on screen, so that the next
+// save, once the cause is gone, writes it.
+TEST_F(FormTest, AFailedSaveKeepsTheEntry) {
+  Open();
+  NewAct("3");
+  const std::string ini = Path("Acts/3/ThisAct.ini");
+  std::filesystem::permissions(kw::test::FsPath(ini), std::filesystem::perms::owner_read);
+#ifdef _WIN32
+  SetFileAttributesW(kw::test::FsPath(ini).c_str(), FILE_ATTRIBUTE_READONLY);
+#endif
+  auto* edit = Find<QLineEdit>("EditOstInSkv");
+  edit->setFocus();
+  TypeText(edit, Q("пакер"));
+  Find<QWidget>("EditNumPartyDef")->setFocus();
+  EXPECT_EQ(edit->text(), Q("пакер"));
+  EXPECT_EQ(form->session().act.ost_in_skv, W("пакер"));
+#ifdef _WIN32
+  SetFileAttributesW(kw::test::FsPath(ini).c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+  std::filesystem::permissions(kw::test::FsPath(ini), std::filesystem::perms::owner_all);
+  edit->setFocus();
+  Find<QWidget>("EditNumPartyDef")->setFocus();
+  EXPECT_EQ(IniReadString(ini, "COMMON", "OstInSkv", ""), W("пакер"));
 }
 
 TEST_F(FormTest, ListChoicesAreSavedWhenTheListIsLeft) {

@@ -19,9 +19,9 @@ std::string Quote(const std::string& s) {
 }
 
 // Arguments in UTF-8, through the shell.
-RunResult Actorder(const std::vector<std::string>& args) {
+RunResult Actorder(const std::vector<std::string>& args, const std::string& cwd) {
   RunResult r;
-  std::string cmd = KW_ACTORDER_EXE;
+  std::string cmd = (cwd.empty() ? std::string() : "cd " + Quote(cwd) + " && ") + KW_ACTORDER_EXE;
   for (const auto& a : args) cmd += " " + Quote(a);
   FILE* p = popen((cmd + " 2>&1").c_str(), "r");
   if (!p) return r;
@@ -66,7 +66,7 @@ std::wstring Quote(const std::wstring& arg) {
 
 // Arguments in UTF-8, without a shell. The console's text mode ends lines in
 // CR LF; they come back as LF.
-RunResult Actorder(const std::vector<std::string>& args) {
+RunResult Actorder(const std::vector<std::string>& args, const std::string& cwd) {
   RunResult r;
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
@@ -80,8 +80,8 @@ RunResult Actorder(const std::vector<std::string>& args) {
   si.hStdOutput = write_end;
   si.hStdError = write_end;
   PROCESS_INFORMATION pi = {};
-  BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                cwd.empty() ? nullptr : Wide(cwd).c_str(), &si, &pi);
   CloseHandle(write_end);
   if (started) {
     char buf[4096];

@@ -11,8 +11,8 @@ struct RunResult {
   std::string out;  // standard output and error together
 };
 
-// Arguments in UTF-8.
-RunResult Actorder(const std::vector<std::string>& args);
+// Arguments in UTF-8; started in `cwd` when given.
+RunResult Actorder(const std::vector<std::string>& args, const std::string& cwd = {});
 
 #ifndef _WIN32
 // One argument quoted for the shell.

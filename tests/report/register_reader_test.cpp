@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "format/act_folder.h"
 #include "support/register_data.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
@@ -104,6 +105,30 @@ TEST(RegisterReader, ReadsEveryFolderAndShowsWhatEachIs) {
   EXPECT_EQ(reader.PathOf(a1), NormalizeDirPathCopy(dir.path("Acts/A1/")));
   EXPECT_EQ(reader.PathOf(*Find(reader, "2016/1")), NormalizeDirPathCopy(dir.path("Acts/2016/1/")));
   EXPECT_EQ(Snapshot(FsPath(dir.path("Acts"))), before) << "reading must write nothing";
+}
+
+// A table too long for a save to load or write is counted as nothing and
+// named, not summed.
+TEST(RegisterReader, ATableASaveWouldRefuseIsNamedNotSummed) {
+  TempDir dir;
+  const std::string act = dir.path("Acts/L/");
+  WriteAll(act + "ThisAct.ini", "[COMMON]\r\nItsAct=1\r\nDateAct=01.12.2015\r\n");
+  std::string codes = "Code\r\n", totals = "Total\r\n", names = "Name\r\n";
+  for (int i = 0; i < kMaxTableRows; ++i) {
+    codes += "A1\r\n";
+    totals += "1\r\n";
+    names += "x\r\n";
+  }
+  WriteAll(act + "SG6_0.txt", codes);
+  WriteAll(act + "SG6_5.txt", totals);
+  WriteAll(act + "SG6_6.txt", names);
+  RegisterReader reader(dir.path("Acts"));
+  reader.Refresh();
+  const ActRecord* r = Find(reader, "L");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->unreadable, std::vector<std::string>{"SG6_0.txt"});
+  EXPECT_DOUBLE_EQ(r->gis, 0);
+  EXPECT_TRUE(r->gis_rows.empty());
 }
 
 TEST(RegisterReader, ReadsAgainOnlyWhatChanged) {

@@ -47,6 +47,35 @@ TEST_F(RegisterTest, BackslashNestsTheFolder) {
             "2026\\15");
 }
 
+// Numbers no Windows folder can hold, or one it takes for a device, are
+// refused on both systems before anything is made.
+TEST_F(RegisterTest, NumbersWindowsCannotHoldAreRefused) {
+  for (const char* bad : {"CON", "nul", "Com1", "LPT9.txt", "aux.5", "PRN", "x9.", "5\\con",
+                          "a\x01"
+                          "b",
+                          "a|b", "a<b", "a\"b", "12.", "a\\b.\\c"}) {
+    dialogs.shown.clear();
+    EXPECT_EQ(NewAct(bad), "") << bad;
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<std::string>{W("Недопустимый номер Акт-Наряда: \"") + bad + "\""})
+        << bad;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path() + "Acts"));
+  for (const char* good : {"COM10", "CONSOLE", "LPT", "5.1", "a.b\\c"})
+    EXPECT_NE(NewAct(good), "") << good;
+}
+
+// What a killed save left goes when the act-order is next opened.
+TEST_F(RegisterTest, OpeningAnActOrderRemovesAKilledSavesScratch) {
+  const std::string folder = NewAct("1");
+  ASSERT_FALSE(folder.empty());
+  WriteAll(U(folder) + ".~ SG1_0.txt.77.0.tmp", "half");
+  session.ChangeFolder(dir.path() + "Acts");
+  session.ChangeFolder(folder);
+  EXPECT_FALSE(fs::exists(U(folder) + ".~ SG1_0.txt.77.0.tmp"));
+  EXPECT_TRUE(fs::exists(U(folder) + "ThisAct.ini"));
+}
+
 TEST_F(RegisterTest, NumbersEscapingTheActsFolderAreRefused) {
   for (const char* bad :
        {"..", "..\\..\\etc", "a\\..\\..\\x", "C:\\Windows", "\\\\server", "a\\\\b"}) {

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
 #include "util/files.h"
+#include "util/folder_lock.h"
 #include "util/platform.h"
 
 namespace kw {
@@ -202,6 +204,71 @@ TEST(ScratchFolderTest, LeftoversAreNeverListedAndAreRemoved) {
   EXPECT_EQ(ListSubfolders(acts), std::vector<std::string>{"A"});
   RemoveScratchFolders(acts);
   EXPECT_EQ(Subfolders(acts), std::vector<std::string>{"A"});
+}
+
+// A sweep takes only what a program that has ended left: never a folder
+// another command is building right now, never through a link.
+TEST(ScratchFolderTest, ASweepSparesLiveScratchAndLinks) {
+  TempDir dir;
+  const std::string acts = dir.path();
+  ScratchFolder building(acts + "5");  // this process is alive: its scratch is live
+  building.Write("ThisAct.ini", "x");
+  fs::create_directories(FsPath(acts + ".~ 6.77.0.tmp"));  // no owner named: an old leftover
+  RemoveScratchFolders(acts);
+  const auto names = Subfolders(acts);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(IsScratchName(W(names[0])));
+  building.Place();
+  EXPECT_EQ(Subfolders(acts), std::vector<std::string>{"5"});
+#ifndef _WIN32
+  // A scratch-named link to a folder elsewhere: its files stay.
+  TempDir outside;
+  WriteAll(outside.path() + "keep.txt", "keep");
+  fs::create_directory_symlink(FsPath(outside.path()), FsPath(acts + ".~ 7.77.0.tmp"));
+  RemoveScratchFolders(acts);
+  EXPECT_EQ(ReadAll(outside.path() + "keep.txt"), "keep");
+  // Deleted through a link, the files removed would be those it points to.
+  fs::create_directory_symlink(FsPath(outside.path()), FsPath(acts + "L"));
+  EXPECT_FALSE(RemoveFolderWhole(acts + "L"));
+  EXPECT_EQ(ReadAll(outside.path() + "keep.txt"), "keep");
+#endif
+}
+
+// Scratch files of a save that was killed go at the next sweep; those of a
+// writer that still runs stay, and so does a lock.
+TEST_F(FolderCommitTest, ASweepTakesOnlyWhatEndedProgramsLeft) {
+  WriteAll(root + ".~ a.txt.77.0.tmp", "old writer's");
+  FolderCommit live(root);
+  live.Add("a.txt", "mine");
+  SweepScratchFiles(root);
+  auto files = Files(root);
+  EXPECT_EQ(files.count(".~ a.txt.77.0.tmp"), 0u);
+  EXPECT_EQ(files.size(), 3u) << "a.txt, b.txt and the live scratch file";
+  live.Commit();
+  EXPECT_EQ(Files(root),
+            (std::map<std::string, std::string>{{"a.txt", "mine"}, {"b.txt", "old b"}}));
+}
+
+// One holder at a time; the file names who holds it and goes when let go.
+TEST(FolderLockTest, OneHolderAtATimeAndNothingLeft) {
+  TempDir dir;
+  const std::string folder = dir.path() + "A";
+  fs::create_directories(FsPath(folder));
+  {
+    FolderLock held(folder);
+    EXPECT_NE(ReadAll(FolderLockPath(folder)).find("~"), std::string::npos);
+    EXPECT_FALSE(FolderLock::Try(folder, 50).has_value());
+    bool other_thread_got_it = true;
+    std::thread([&] { other_thread_got_it = FolderLock::Try(folder, 50).has_value(); }).join();
+    EXPECT_FALSE(other_thread_got_it);
+    EXPECT_TRUE(FolderLock::Try(dir.path() + "B", 0).has_value()) << "another folder is free";
+  }
+  EXPECT_FALSE(fs::exists(FsPath(FolderLockPath(folder))));
+  EXPECT_TRUE(FolderLock::Try(folder, 0).has_value());
+  // A lock file no one holds is no lock, and a sweep removes it.
+  WriteAll(FolderLockPath(folder), "gone~1~1\t01.01.2020 00:00:00\r\n");
+  RemoveScratchFolders(dir.path());
+  EXPECT_FALSE(fs::exists(FsPath(FolderLockPath(folder))));
 }
 
 }  // namespace
