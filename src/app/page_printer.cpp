@@ -5,6 +5,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 #include "app/qt_dialogs.h"
 #include "app/text.h"
@@ -37,18 +38,42 @@ QString PaintTextPages(QPrinter& printer, const TextPages& doc) {
   if (!doc.title.isEmpty()) printer.setDocName(doc.title);
   printer.setCreator(QStringLiteral("Kelvor_W"));
 
+  const QFont print_font = PrinterFont(doc.font);
+  qreal scale = 1;
+  if (doc.fit_width) {
+    // Office printers clip what lies nearer than about 5 mm to the edge.
+    constexpr qreal kMinMarginMm = 10;
+    const QMarginsF now = printer.pageLayout().margins(QPageLayout::Millimeter);
+    printer.setPageMargins(
+        QMarginsF(std::max(now.left(), kMinMarginMm), std::max(now.top(), kMinMarginMm),
+                  std::max(now.right(), kMinMarginMm), std::max(now.bottom(), kMinMarginMm)),
+        QPageLayout::Millimeter);
+    const QFontMetricsF m(print_font, &printer);
+    qreal widest = 0;
+    for (const QStringList& page : doc.pages)
+      for (const QString& line : page) widest = std::max(widest, m.horizontalAdvance(line));
+    const auto room = [&] {
+      return printer.pageLayout().paintRectPixels(printer.resolution()).width();
+    };
+    if (widest > room()) printer.setPageOrientation(QPageLayout::Landscape);
+    if (widest > room()) scale = room() / widest;
+  }
+
   QPainter painter;
   if (!painter.begin(&printer))
     return QString::fromUtf8("Не удалось начать печать на принтере ") + printer.printerName();
 
-  const QFont print_font = PrinterFont(doc.font);
   painter.setFont(print_font);
+  painter.scale(scale, scale);
   const QFontMetricsF metrics(print_font, &printer);
   const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-  const qreal width = area.width();
-  const qreal height = area.height();
+  // In the painter's units, which the scale makes larger than the sheet's.
+  const qreal width = area.width() / scale;
+  const qreal height = area.height() / scale;
   const qreal step = metrics.lineSpacing();
-  const auto fits = [&](const QString& s) { return metrics.horizontalAdvance(s) <= width; };
+  const auto fits = [&](const QString& s) {
+    return doc.fit_width || metrics.horizontalAdvance(s) <= width;
+  };
 
   QString error;
   const auto new_sheet = [&] {
@@ -131,6 +156,20 @@ QString QtPagePrinter::PrintPage(const QStringList& lines, const QFont& font) {
   QPrinter printer(QPrinter::HighResolution);
   if (!Target(printer)) return NoDefaultPrinter();
   return PaintTextPages(printer, TextPages{{lines}, font, QString::fromUtf8("Акт-Наряд")});
+}
+
+QString PagePrinter::PrintDocument(const TextPages& doc) {
+  for (const QStringList& page : doc.pages) {
+    const QString error = PrintPage(page, doc.font);
+    if (!error.isEmpty()) return error;
+  }
+  return {};
+}
+
+QString QtPagePrinter::PrintDocument(const TextPages& doc) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!Target(printer)) return NoDefaultPrinter();
+  return PaintTextPages(printer, doc);
 }
 
 QString QtPagePrinter::Preview(const TextPages& doc, QWidget* parent) {

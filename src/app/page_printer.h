@@ -27,6 +27,10 @@ struct TextPages {
   QList<QStringList> pages;  // the lines of each page, any margin already in them
   QFont font;                // fixed pitch; a pixel height prints as as many points
   QString title;             // the print job's and the PDF's name
+  // A report: margins of at least 10 mm, landscape when a line is wider
+  // than a portrait sheet, and scaled down when it is wider still, so that
+  // no line is ever broken. The act-order's pages keep their own layout.
+  bool fit_width = false;
 };
 
 // Draws the pages on `printer` as one job. The error text, or empty when it went out.
@@ -50,6 +54,9 @@ class PagePrinter {
   virtual bool Available() = 0;
   // One print job of one page; the error text, or empty when the page went out.
   virtual QString PrintPage(const QStringList& lines, const QFont& font) = 0;
+  // `doc` as one print job laid out as it asks (a report fits the width);
+  // by default each of its pages as PrintPage prints it.
+  virtual QString PrintDocument(const TextPages& doc);
   // The preview of `doc`, from which the user may print it; the error of
   // that print, or empty.
   virtual QString Preview(const TextPages& doc, QWidget* parent) = 0;
@@ -65,6 +72,7 @@ class QtPagePrinter : public PagePrinter {
 
   bool Available() override;
   QString PrintPage(const QStringList& lines, const QFont& font) override;
+  QString PrintDocument(const TextPages& doc) override;
   QString Preview(const TextPages& doc, QWidget* parent) override;
 
  private:

@@ -56,6 +56,8 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const {
   if (role == kSortRole && (c.kind == ColumnKind::kNumber || c.kind == ColumnKind::kDate))
     return c.value(r);
   if (role != kSortRole && role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  // The folder only where it tells more than the number.
+  if (role == Qt::DisplayRole && index.column() == kFolder && FolderIsNumber(r)) return QString();
   return ToQt(RegisterCell(c, r));
 }
 
@@ -135,6 +137,8 @@ RegisterPage::RegisterPage(RegisterSource& source, QWidget* parent)
   Table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Table->verticalHeader()->setDefaultSectionSize(Table->fontMetrics().height() + 6);
   Table->horizontalHeader()->setStretchLastSection(true);
+  // Columns as wide as their texts, measured on a few hundred lines.
+  Table->horizontalHeader()->setResizeContentsPrecision(300);
   layout->addWidget(Table, 1);
   LabelTotal = new QLabel;
   LabelTotal->setObjectName(QStringLiteral("LabelRegisterTotal"));
@@ -159,6 +163,7 @@ RegisterPage::RegisterPage(RegisterSource& source, QWidget* parent)
 
 void RegisterPage::Show() {
   model_->SetSnapshot(source_.snapshot());
+  Table->resizeColumnsToContents();
   ShowTotal();
 }
 

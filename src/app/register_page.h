@@ -52,6 +52,7 @@ class RegisterModel : public QAbstractTableModel {
  public:
   static constexpr int kColumnCount = static_cast<int>(kRegisterWindowOrder.size());
   static constexpr int kNumber = RegisterWindowColumn("number");
+  static constexpr int kFolder = RegisterWindowColumn("folder");
   static constexpr int kDate = RegisterWindowColumn("date");
   static constexpr int kHours = RegisterWindowColumn("hours");
   // What the columns sort by: numbers as numbers, dates as dates.

@@ -139,12 +139,14 @@ void ReportsPage::Print() {
     dialogs_.ErrorMessage(W("Принтер не найден: в системе не выбран принтер по умолчанию."));
     return;
   }
-  const QString error = printer_.PrintPage(ToQtLines(CurrentText()), font_());
+  const QString error = printer_.PrintDocument(Document());
   if (!error.isEmpty()) dialogs_.ErrorMessage(ToCp1251(error));
 }
 
 TextPages ReportsPage::Document() const {
-  return TextPages{{ToQtLines(CurrentText())}, font_(), Tabs->tabText(Tabs->currentIndex())};
+  TextPages doc{{ToQtLines(CurrentText())}, font_(), Tabs->tabText(Tabs->currentIndex())};
+  doc.fit_width = true;
+  return doc;
 }
 
 void ReportsPage::Preview() {

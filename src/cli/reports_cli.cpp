@@ -68,22 +68,37 @@ void TimesheetJson(std::ostream& out, const Timesheet& t) {
   out << (t.people.empty() ? "" : "\n") << "], \"undated\": " << t.undated << "}\n";
 }
 
-void WorksJson(std::ostream& out, const WorksReport& w) {
-  out << "{\"gis\": [";
-  for (std::size_t i = 0; i < w.overall.gis.size(); ++i) {
-    const GisWork& g = w.overall.gis[i];
+void GisJson(std::ostream& out, const std::vector<GisWork>& works) {
+  for (std::size_t i = 0; i < works.size(); ++i) {
+    const GisWork& g = works[i];
     out << (i ? ",\n  " : "\n  ") << "{\"code\": " << JsonString(g.code)
         << ", \"name\": " << JsonString(g.name) << ", \"unit\": " << JsonString(g.unit)
         << ", \"rows\": " << g.rows << ", \"total\": " << JsonNumber(g.total) << "}";
   }
-  out << (w.overall.gis.empty() ? "" : "\n") << "], \"pvr\": [";
-  for (std::size_t i = 0; i < w.overall.pvr.size(); ++i) {
-    const PvrWork& p = w.overall.pvr[i];
+  out << (works.empty() ? "" : "\n");
+}
+
+void PvrJson(std::ostream& out, const std::vector<PvrWork>& works) {
+  for (std::size_t i = 0; i < works.size(); ++i) {
+    const PvrWork& p = works[i];
     out << (i ? ",\n  " : "\n  ") << "{\"code\": " << JsonString(p.code)
         << ", \"name\": " << JsonString(p.name) << ", \"unit\": " << JsonString(p.unit)
         << ", \"rows\": " << p.rows << ", \"quantity\": " << JsonNumber(p.quantity) << "}";
   }
-  out << (w.overall.pvr.empty() ? "" : "\n") << "], \"undated\": " << w.undated << "}\n";
+  out << (works.empty() ? "" : "\n");
+}
+
+// "unknown_gis" and "unknown_pvr": rows the printed forms leave out, in no sum.
+void WorksJson(std::ostream& out, const WorksReport& w) {
+  out << "{\"gis\": [";
+  GisJson(out, w.overall.gis);
+  out << "], \"pvr\": [";
+  PvrJson(out, w.overall.pvr);
+  out << "], \"unknown_gis\": [";
+  GisJson(out, w.unknown_gis);
+  out << "], \"unknown_pvr\": [";
+  PvrJson(out, w.unknown_pvr);
+  out << "], \"undated\": " << w.undated << "}\n";
 }
 
 int Usage(std::ostream& err, const std::string& why) {

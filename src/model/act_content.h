@@ -61,6 +61,8 @@ enum PvrColumn { kPvrCode = 0, kPvrCount, kPvrName, kPvrUnit };
 // Rows of the stages table: 1..7 the stamps, then the hours.
 enum StageRow {
   kFirstStampRow = 1,
+  kWorkStartRow = 4,  // the works at the well, from here
+  kWorkEndRow = 5,    // to here
   kLastStampRow = 7,
   kTotalHoursRow = 8,
   kWellHoursRow = 9,

@@ -1,5 +1,7 @@
 #include "report/register_columns.h"
 
+#include <algorithm>
+
 #include "util/strings.h"
 
 namespace kw {
@@ -17,7 +19,21 @@ std::string StateText(const ActRecord& r) {
   std::string files;  // a broken folder lists its ThisAct.ini here
   for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
   if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;
+  // Warnings: figures that are not counted.
+  std::string codes;
+  for (const std::string& c : r.left_out) codes += (codes.empty() ? "" : ", ") + c;
+  if (!codes.empty())
+    s += (s.empty() ? "" : "; ") + std::string("Не в форме, не учтены: "_w) + codes;
+  if (r.uncounted > 0)
+    s += (s.empty() ? "" : "; ") + std::string("Не числа, не учтены: "_w) +
+         std::to_string(r.uncounted);
   return s;
+}
+
+bool FolderIsNumber(const ActRecord& r) {
+  std::string number = r.number;
+  std::replace(number.begin(), number.end(), '\\', '/');
+  return UpperCopy(number) == UpperCopy(r.folder);
 }
 
 std::string RegisterCell(const RegisterColumn& column, const ActRecord& record) {

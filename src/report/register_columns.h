@@ -34,8 +34,14 @@ struct RegisterColumn {
 };
 
 // What is wrong with a folder of the register: "Без даты", "Нет отметки
-// акта", "Не читается" with the unreadable files; empty for a sound one.
+// акта", "Не читается" with the unreadable files, and what it holds that no
+// sum counts (codes the printed form leaves out, figures that are no
+// number); empty for a sound one.
 std::string StateText(const ActRecord& record);
+
+// True when the folder is what the number makes of it ("2016\\1" in
+// "2016/1"), so that a window need not show it again.
+bool FolderIsNumber(const ActRecord& record);
 
 // Figures as every report shows them: two decimals, "." (CSV turns it to ",").
 std::string ReportNumber(double value);

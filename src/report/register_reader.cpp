@@ -34,12 +34,12 @@ struct ReadColumn {
   int col;
 };
 constexpr ReadColumn kReadColumns[] = {
-    {kStages, kStageTime},   {kCrew, kCrewPosition},   {kCrew, kCrewTabNumber},
-    {kCrew, kCrewName},      {kCrew, kCrewWellHours},  {kCrew, kCrewTravelHours},
-    {kCrew, kCrewBaseHours}, {kCrew, kCrewNightHours}, {kCrew, kCrewRk},
-    {kGis, kGisCode},        {kGis, kGisTotal},        {kGis, kGisName},
-    {kGis, kGisUnit},        {kPvr, kPvrCode},         {kPvr, kPvrCount},
-    {kPvr, kPvrName},        {kPvr, kPvrUnit},
+    {kStages, kStageTime},     {kStages, kStageDate},   {kCrew, kCrewPosition},
+    {kCrew, kCrewTabNumber},   {kCrew, kCrewName},      {kCrew, kCrewWellHours},
+    {kCrew, kCrewTravelHours}, {kCrew, kCrewBaseHours}, {kCrew, kCrewNightHours},
+    {kCrew, kCrewRk},          {kGis, kGisCode},        {kGis, kGisTotal},
+    {kGis, kGisName},          {kGis, kGisUnit},        {kPvr, kPvrCode},
+    {kPvr, kPvrCount},         {kPvr, kPvrName},        {kPvr, kPvrUnit},
 };
 constexpr int kIni = 0;
 constexpr int kFileCount = 1 + static_cast<int>(std::size(kReadColumns));
@@ -170,6 +170,18 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     return file < 0 ? std::string() : cols[file].Cell(row);
   };
   r.hours = Number(cell(kStages, kStageTime, kTotalHoursRow), r.uncounted);
+  // The time at the well, from the start of the works to their end.
+  const auto stamp = [&](int row) -> std::optional<long long> {
+    const DateParts d = SplitDate(cell(kStages, kStageDate, row));
+    const TimeParts t = SplitTime(cell(kStages, kStageTime, row));
+    if (!d.ok || !t.ok) return std::nullopt;
+    return DayNumber(d.year, d.month, d.day) * 1440LL + t.hour * 60 + t.minute;
+  };
+  const auto from = stamp(kWorkStartRow), to = stamp(kWorkEndRow);
+  if (from && to && *to > *from) {
+    r.well_from = *from;
+    r.well_to = *to;
+  }
 
   const int crew_rows = TableFixedRows(kCrew);
   for (int row = 1; row < crew_rows; ++row) {
@@ -202,7 +214,10 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     const std::string total = cell(kGis, kGisTotal, row);
     if (g.code.empty() && g.name.empty() && total.empty()) continue;
     g.total = Number(total, r.uncounted);
-    if (g.printed()) r.gis += g.total;
+    if (g.printed())
+      r.gis += g.total;
+    else if (!g.code.empty())
+      r.left_out.push_back(g.code);
     r.gis_rows.push_back(std::move(g));
   }
   const int pvr_rows = row_count(kPvr, kPvrCode);
@@ -215,7 +230,10 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     if (p.code.empty() && p.name.empty() && quantity.empty()) continue;
     p.numeric = TypedNumber(quantity).has_value();
     p.quantity = Number(quantity, r.uncounted);
-    if (p.printed()) r.charges += p.quantity;
+    if (p.printed())
+      r.charges += p.quantity;
+    else if (!p.code.empty())
+      r.left_out.push_back(p.code);
     r.pvr_rows.push_back(std::move(p));
   }
   return true;

@@ -52,7 +52,11 @@ struct ActRecord {
   std::vector<GisLine> gis_rows;
   std::vector<PvrLine> pvr_rows;
   std::vector<std::string> unreadable;  // act files that exist but could not be read
-  int uncounted = 0;  // figures (hours, GIS totals, quantities) that are no number
+  // The works at the well as minutes of a day count, both 0 when the stamps
+  // do not give a span.
+  long long well_from = 0, well_to = 0;
+  int uncounted = 0;                  // figures (hours, GIS totals, quantities) that are no number
+  std::vector<std::string> left_out;  // codes of GIS and charges rows the printed form leaves out
 
   bool marked() const { return state == ActState::kDated || state == ActState::kUndated; }
   bool dated() const { return state == ActState::kDated; }
@@ -82,6 +86,9 @@ struct Timesheet {
   std::vector<PersonHours> people;
   PersonHours total;  // acts: act-orders of the period
   int undated = 0;
+  // What the head should check before signing: one personnel number under
+  // two names, one name under two numbers, one person at two wells at once.
+  std::vector<std::string> warnings;
 };
 
 struct GisWork {

@@ -177,6 +177,11 @@ std::vector<std::string> TimesheetText(const Timesheet& t, const Period& period)
   lines.push_back("");
   lines.push_back(std::string("Актов за период: "_w) + std::to_string(t.total.acts));
   lines.push_back(UndatedLine(t.undated));
+  if (!t.warnings.empty()) {
+    lines.push_back("");
+    lines.push_back(std::string("Внимание, проверьте списочный состав:"_w));
+    for (const std::string& w : t.warnings) lines.push_back("  " + w);
+  }
   return lines;
 }
 
@@ -184,6 +189,7 @@ std::vector<std::string> TimesheetCsv(const Timesheet& t, const Period& period) 
   std::vector<std::string> lines{CsvField(PeriodTitle("Табель списочного состава"_w, period))};
   Append(lines, CsvLines(TimesheetTable(t)));
   lines.push_back(CsvField(UndatedLine(t.undated)));
+  for (const std::string& w : t.warnings) lines.push_back(CsvField(w));
   return lines;
 }
 
@@ -209,6 +215,19 @@ std::vector<std::string> Works(const WorksReport& w, const Period& period, Lines
   };
   for (const WorksSummary& s : w.customers) summary(s, false);
   summary(w.overall, true);
+  if (!w.unknown_gis.empty() || !w.unknown_pvr.empty()) {
+    // Apart from every sum above, as the printed forms leave them out.
+    WorksSummary apart;
+    apart.gis = w.unknown_gis;
+    apart.pvr = w.unknown_pvr;
+    const std::string title(
+        "Внимание: строки не вошли в печатные формы (код не найден в списке), не учтены"_w);
+    lines.push_back("");
+    lines.push_back(text ? title : CsvField(title));
+    if (!apart.gis.empty()) Append(lines, lines_of(GisWorksTable(apart)));
+    if (text && !apart.gis.empty() && !apart.pvr.empty()) lines.push_back("");
+    if (!apart.pvr.empty()) Append(lines, lines_of(PvrWorksTable(apart)));
+  }
   lines.push_back("");
   lines.push_back(UndatedLine(w.undated));
   return lines;

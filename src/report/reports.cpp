@@ -5,10 +5,13 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/strings.h"
 
 namespace kw {
+
+using namespace kw::literals;
 
 namespace {
 
@@ -72,6 +75,61 @@ struct WorksAccumulator {
     return s;
   }
 };
+
+std::string Quoted(const std::string& text) {
+  return std::string("\u00AB"_w) + text + std::string("\u00BB"_w);
+}
+
+// The crew as typed across the act-orders of a period, checked for what
+// splits one person into two lines or books one person twice.
+std::vector<std::string> CrewWarnings(const std::vector<const ActRecord*>& acts) {
+  std::vector<std::string> out;
+  std::map<std::string, std::vector<std::string>> names_of;    // number -> names
+  std::map<std::string, std::vector<std::string>> numbers_of;  // upper-cased name -> numbers
+  std::map<std::string, std::string> spelling;                 // upper-cased name -> a spelling
+  const auto add = [](std::vector<std::string>& to, const std::string& v) {
+    if (std::find(to.begin(), to.end(), v) == to.end()) to.push_back(v);
+  };
+  // Per person (number, else name): the act-orders with a span at the well.
+  std::map<std::string, std::vector<const ActRecord*>> booked;
+  for (const ActRecord* a : acts) {
+    for (const CrewLine& c : a->crew) {
+      const std::string upper = UpperCopy(c.name);
+      spelling.emplace(upper, c.name);
+      if (!c.number.empty()) {
+        add(names_of[c.number], c.name);
+        add(numbers_of[upper], c.number);
+      }
+      auto& list = booked[c.number.empty() ? "N" + upper : "T" + c.number];
+      if (a->well_to > a->well_from && std::find(list.begin(), list.end(), a) == list.end())
+        list.push_back(a);
+    }
+  }
+  const auto joined = [](const std::vector<std::string>& items, bool quote) {
+    std::string s;
+    for (const std::string& i : items) s += (s.empty() ? "" : ", ") + (quote ? Quoted(i) : i);
+    return s;
+  };
+  for (const auto& [number, names] : names_of)
+    if (names.size() > 1)
+      out.push_back(std::string("Таб.N "_w) + number + std::string(" у разных имён: "_w) +
+                    joined(names, true));
+  for (const auto& [upper, numbers] : numbers_of)
+    if (numbers.size() > 1)
+      out.push_back(Quoted(spelling[upper]) + std::string(" под разными таб.N: "_w) +
+                    joined(numbers, false));
+  for (const auto& [key, list] : booked) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      for (std::size_t j = i + 1; j < list.size(); ++j)
+        if (list[i]->well_from < list[j]->well_to && list[j]->well_from < list[i]->well_to) {
+          const std::string who = key[0] == 'T' ? std::string("Таб.N "_w) + key.substr(1)
+                                                : Quoted(spelling[key.substr(1)]);
+          out.push_back(who + std::string(" на скважине по двум актам в одно время: "_w) +
+                        list[i]->number + ", " + list[j]->number);
+        }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -137,6 +195,7 @@ Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Peri
       p.rk += c.rk;
     }
   }
+  t.warnings = CrewWarnings(sel.acts);
   std::sort(t.people.begin(), t.people.end(), [](const PersonHours& a, const PersonHours& b) {
     const std::string ua = UpperCopy(a.name), ub = UpperCopy(b.name);
     return ua != ub ? ua < ub : a.number < b.number;

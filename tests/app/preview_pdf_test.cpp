@@ -84,6 +84,48 @@ TEST(TextPages, PdfHasASheetPerPageAndTheirTextWithTheMargin) {
   EXPECT_EQ(app::SaveTextPagesAsPdf(doc, bad), Q("Ошибка записи файла: ") + bad);
 }
 
+// A report is never broken across lines: landscape when a line is wider than
+// a portrait sheet, scaled down when wider still, with margins of 10 mm at least.
+TEST(TextPages, AReportFitsTheSheetWithoutBreakingALine) {
+  TempDir dir;
+  const QString wide = Q("1001   Кузнецов Олег Николаевич   Каротажник  ") +
+                       QString(40, QChar('.')) +
+                       Q("    5   56.00   12.50");  // about 100 characters
+  const QString widest = Q("A") + QString(230, QChar('-')) + Q("Z");
+  struct Case {
+    QStringList lines;
+    bool landscape;
+  };
+  const Case cases[] = {
+      {{Q("short"), Q("lines")}, false}, {{wide, Q("next")}, true}, {{widest, wide}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.first().toStdString());
+    app::TextPages doc{{c.lines}, PrintingFont(), Q("Табель")};
+    doc.fit_width = true;
+    const std::string file = dir.path() + "report.pdf";
+    ASSERT_EQ(app::SaveTextPagesAsPdf(doc, QString::fromStdString(file)), QString());
+    EXPECT_EQ(PdfPageCount(file), 1);
+    const auto box = PdfToText(file, 1, "-bbox");
+    if (!box) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed; layout not checked";
+    const double page_width = XmlNumber(*box, "width", box->find("<page"));
+    const double page_height = XmlNumber(*box, "height", box->find("<page"));
+    EXPECT_EQ(page_width > page_height, c.landscape) << page_width << " x " << page_height;
+    // Every word at least 10 mm (28.35 points) from every edge.
+    constexpr double kTenMm = 72 / 25.4 * 10;
+    for (std::size_t at = box->find("<word"); at != std::string::npos;
+         at = box->find("<word", at + 1)) {
+      EXPECT_GE(XmlNumber(*box, "xMin", at), kTenMm - 0.5);
+      EXPECT_GE(XmlNumber(*box, "yMin", at), kTenMm - 0.5);
+      EXPECT_LE(XmlNumber(*box, "xMax", at), page_width - kTenMm + 0.5);
+    }
+    // As many lines as given, each whole.
+    const QStringList lines = *PdfPageLines(file, 1);
+    ASSERT_EQ(lines.size(), c.lines.size()) << lines.join(QChar('\n')).toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].simplified(), c.lines[i].simplified());
+  }
+}
+
 // The preview shows the very sheets the job prints, and prints them from it.
 TEST(TextPages, PreviewShowsTheSheetsAndPrintsFromThem) {
   TempDir dir;

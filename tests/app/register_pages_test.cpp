@@ -62,6 +62,20 @@ TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
   EXPECT_EQ(Column(table, app::RegisterModel::kNumber).mid(0, 5),
             (QStringList{"A-0", "A-1", "D-1", "A-2", "2016\\1"}));
 
+  // The folder only where it differs from the number ("2016\\1" lies in
+  // "2016/1"); every column as wide as its widest text.
+  const QStringList folders = Column(table, app::RegisterModel::kFolder);
+  const QStringList numbers = Column(table, app::RegisterModel::kNumber);
+  ASSERT_EQ(folders.size(), numbers.size());
+  for (qsizetype i = 0; i < folders.size(); ++i) {
+    if (numbers[i] == Q("2016\\1")) EXPECT_EQ(folders[i], QString());
+    if (numbers[i] == Q("A-1")) EXPECT_EQ(folders[i], Q("A1"));
+  }
+  for (int col = 0; col + 1 < table->model()->columnCount(); ++col)
+    for (const QString& text : Column(table, col))
+      EXPECT_GE(table->columnWidth(col), table->fontMetrics().horizontalAdvance(text))
+          << text.toStdString();
+
   // A click on "Часы" sorts by the figure, not by its text ("10.00" above "3.00").
   QHeaderView* header = table->horizontalHeader();
   const auto click_header = [&](int col) {

@@ -55,6 +55,11 @@ TEST(ReportsCli, WorksJson) {
 
       "  {\"code\": \"P1\", \"name\": \"ПКС-80\", \"unit\": \"шт\", \"rows\": 3, "
       "\"quantity\": 14}\n"
+      // Apart, in no sum: what the printed forms leave out.
+      "], \"unknown_gis\": [\n"
+      "  {\"code\": \"? B7\", \"name\": \"\", \"unit\": \"\", \"rows\": 2, \"total\": 25}\n"
+      "], \"unknown_pvr\": [\n"
+      "  {\"code\": \"? x9\", \"name\": \"\", \"unit\": \"\", \"rows\": 1, \"quantity\": 2.5}\n"
       "], \"undated\": 2}\n");
 }
 
@@ -92,7 +97,8 @@ TEST(ReportsCli, CsvOpensInARussianSpreadsheet) {
   const RunResult works = Report(With({"works", "--csv"}, kDecember));
   EXPECT_NE(works.out.find("A12;Гамма каротаж;м;3;300,00\n"), std::string::npos) << works.out;
   const RunResult reg = Report({"register", "--csv"});
-  EXPECT_NE(reg.out.find("A1;A-1;01.12.2015;7;ТНГ;1234;Южное;Каротаж;10,00;200,00;10,00;\n"),
+  EXPECT_NE(reg.out.find("A1;A-1;01.12.2015;7;ТНГ;1234;Южное;Каротаж;10,00;200,00;10,00;"
+                         "\"Не в форме, не учтены: ? B7, ? x9; Не числа, не учтены: 1\"\n"),
             std::string::npos)
       << reg.out;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "report/register_reader.h"
 #include "report/report_pages.h"
 #include "support/register_data.h"
@@ -128,6 +130,23 @@ TEST_F(ReportsTest, DecemberWorks) {
   ExpectGis(tng.gis[1], "C3", "Акустика", 1, 0);
   ASSERT_EQ(tng.pvr.size(), 1u);
   ExpectPvr(tng.pvr[0], "P1", 2, 10);
+
+  // The text shows them apart, after the overall totals, as a warning.
+  const std::vector<std::string> text = WorksText(w, December());
+  std::size_t warning = 0;
+  while (warning < text.size() && text[warning].rfind(W("Внимание"), 0) != 0) ++warning;
+  ASSERT_LT(warning, text.size());
+  EXPECT_EQ(text[warning],
+            W("Внимание: строки не вошли в печатные формы (код не найден в списке), не учтены"));
+  std::string after;
+  for (std::size_t i = warning; i < text.size(); ++i) after += text[i] + "\n";
+  EXPECT_NE(after.find("? B7"), std::string::npos) << after;
+  EXPECT_NE(after.find("25.00"), std::string::npos);
+  EXPECT_NE(after.find("? x9"), std::string::npos);
+  std::string before;
+  for (std::size_t i = 0; i < warning; ++i) before += text[i] + "\n";
+  EXPECT_EQ(before.find("? B7"), std::string::npos);
+  EXPECT_EQ(before.find("? x9"), std::string::npos);
 }
 
 TEST_F(ReportsTest, RegisterRowsPutThePeriodInDateOrderAndKeepTheUnplaced) {
@@ -174,7 +193,11 @@ TEST_F(ReportsTest, TextAlignsColumnsAndEndsWithTheTotal) {
   EXPECT_EQ(lines[9].substr(0, 5), W("Итого"));
   EXPECT_NE(lines[9].find("28.00"), std::string::npos);
   EXPECT_EQ(lines[9].substr(end - 4), "7.40");
-  EXPECT_EQ(lines.back(), W("Без даты (не учтены): 2"));
+  EXPECT_EQ(lines[12], W("Без даты (не учтены): 2"));
+  // Then what to check: 1001 is "Иванов И.И." in A1 and "Иванов Иван" in A2.
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[14], W("Внимание, проверьте списочный состав:"));
+  EXPECT_EQ(lines[15], W("  Таб.N 1001 у разных имён: «Иванов И.И.», «Иванов Иван»"));
 }
 
 TEST_F(ReportsTest, CsvUsesSemicolonsDecimalCommasAndQuotes) {
@@ -190,6 +213,79 @@ TEST_F(ReportsTest, CsvUsesSemicolonsDecimalCommasAndQuotes) {
   t.rows = {{"x;y", "1.50"}, {"say \"hi\"", "-2.00"}};
   EXPECT_EQ(CsvLines(t),
             (std::vector<std::string>{"a;b", "\"x;y\";1,50", "\"say \"\"hi\"\"\";-2,00"}));
+}
+
+// The register of December 2026 (tests/data/register/Acts2026), as a head
+// keeps it today: "18.12.26" beside "18.12.2026", decimal commas, a code the
+// list did not know, and one crew typed two ways. Totals worked out by hand.
+class Reports2026Test : public ::testing::Test {
+ protected:
+  void SetUp() override { reader.Refresh(); }
+  RegisterClock clock;
+  RegisterReader reader{RegisterDataFolder() + Sep("Acts2026/")};
+};
+
+const ActRecord* Record(const RegisterReader& reader, const std::string& folder) {
+  for (const ActRecord* r : reader.records())
+    if (r->folder == folder) return r;
+  return nullptr;
+}
+
+TEST_F(Reports2026Test, EveryFigureReconcilesWithTheForms) {
+  // The act dates: two digits read around 2026, both ends of the window.
+  struct DateCase {
+    const char* folder;
+    int key;
+  };
+  for (const DateCase& c : {DateCase{"F1", 20261218}, DateCase{"F2", 20261218},
+                            DateCase{"G1", 20461231}, DateCase{"G2", 19470101}}) {
+    const ActRecord* r = Record(reader, c.folder);
+    ASSERT_NE(r, nullptr) << c.folder;
+    EXPECT_EQ(r->date_key, c.key) << c.folder;
+  }
+  // F1: GIS "100,5" counted, "? 999" (30) not on page 2 and so apart; charges "6,5".
+  const ActRecord& f1 = *Record(reader, "F1");
+  EXPECT_DOUBLE_EQ(f1.gis, 100.5);
+  EXPECT_DOUBLE_EQ(f1.charges, 6.5);
+  EXPECT_EQ(f1.left_out, std::vector<std::string>{"? 999"});
+  EXPECT_EQ(f1.uncounted, 0);
+
+  const Period december = MonthPeriod(20261201);
+  const Timesheet t = MakeTimesheet(reader.records(), december);
+  EXPECT_EQ(t.total.acts, 2);
+  EXPECT_EQ(t.undated, 0);
+  ASSERT_EQ(t.people.size(), 3u);
+  // 2001 in F1 (10, "1,5", 0, 0, 0) and F2 (8, 0, 0, 1, 0), named as F2 spells it.
+  ExpectPerson(t.people[0], "2001", "Кузнецов О.", "Каротажник", 2, 18, 1.5, 0, 1, 0);
+  ExpectPerson(t.people[1], "2003", "Смирнов А.А.", "Геофизик", 1, 10, 0, 0, 0, 0);
+  ExpectPerson(t.people[2], "2004", "Смирнов А.А.", "Геофизик", 1, 8, 0, 0, 1, 0);
+  EXPECT_NEAR(t.total.well, 36, 1e-9);
+  EXPECT_NEAR(t.total.travel, 1.5, 1e-9);
+  // What splits a person or books one twice: F1's well 10:00-20:00 and F2's
+  // 15:00-23:00 on the same day overlap.
+  EXPECT_EQ(t.warnings, (std::vector<std::string>{
+                            W("Таб.N 2001 у разных имён: «Кузнецов Олег», «Кузнецов О.»"),
+                            W("«Смирнов А.А.» под разными таб.N: 2003, 2004"),
+                            W("Таб.N 2001 на скважине по двум актам в одно время: F-1, F-2")}));
+  const std::vector<std::string> text = TimesheetText(t, december);
+  EXPECT_NE(std::find(text.begin(), text.end(), W("Внимание, проверьте списочный состав:")),
+            text.end());
+
+  const WorksReport w = MakeWorks(reader.records(), december);
+  ASSERT_EQ(w.overall.gis.size(), 1u);
+  ExpectGis(w.overall.gis[0], "A12", "Гамма каротаж", 1, 100.5);
+  ASSERT_EQ(w.unknown_gis.size(), 1u);
+  ExpectGis(w.unknown_gis[0], "? 999", "", 1, 30);
+  ASSERT_EQ(w.overall.pvr.size(), 1u);
+  ExpectPvr(w.overall.pvr[0], "P1", 1, 6.5);
+
+  // The window's two ends fall in their own months.
+  const Timesheet dec2046 = MakeTimesheet(reader.records(), MonthPeriod(20461201));
+  ASSERT_EQ(dec2046.people.size(), 1u);
+  EXPECT_DOUBLE_EQ(dec2046.people[0].well, 1);
+  const Timesheet jan1947 = MakeTimesheet(reader.records(), MonthPeriod(19470101));
+  ASSERT_EQ(jan1947.people.size(), 1u);
+  EXPECT_DOUBLE_EQ(jan1947.people[0].well, 2);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "format/act_folder.h"
+#include "report/register_columns.h"
+#include "report/register_reader.h"
 #include "session/save.h"
 #include "support/session_fixture.h"
 #include "support/wait.h"
@@ -170,6 +172,40 @@ TEST_F(OutputCommandsTest, SaveToFileAndViewerWriteTheCombinedPages) {
   dialogs.save_files.push_back(dir.path() + "out.txt");
   session.SavePagesToFile();
   EXPECT_FALSE(fs::exists(dir.path() + "out.txt"));
+}
+
+TEST_F(OutputCommandsTest, TheRegisterCountsWhatThePrintedFormShows) {
+  WriteAll(dir.path() + "!SYS/Blank1.txt", W("Акт N @@@@@\r\n"));
+  WriteAll(dir.path() + "!SYS/LGIS.txt", W("101=Стандартный каротаж|м\r\n"));
+  WriteAll(dir.path() + "!SYS/LPVR.txt", W("501=ПКС-80|шт\r\n"));
+  session.Start();
+  session.ChangeFolder(act);
+  Grid& gis = session.act.table(kGis);
+  gis.SetCell(0, 1, "101");
+  gis.SetCell(kGisTotal, 1, "1200,5");  // a decimal comma
+  gis.SetCell(0, 2, "999");             // no such code: not on page 2
+  gis.SetCell(kGisTotal, 2, "30");
+  Grid& pvr = session.act.table(kPvr);
+  pvr.SetCell(0, 1, "501");
+  pvr.SetCell(kPvrCount, 1, "6,5");
+  pvr.SetCell(0, 2, "777");
+  pvr.SetCell(kPvrCount, 2, "4");
+  session.Compose();
+
+  // Page 2 shows 101 with 1200.5 and 501 with 6.5, and neither unknown code.
+  const std::string page2 = JoinLinesCrLf(session.act.page2);
+  EXPECT_NE(page2.find("1200.5"), std::string::npos) << page2;
+  EXPECT_NE(page2.find("6.5"), std::string::npos);
+  EXPECT_EQ(page2.find("999"), std::string::npos);
+  EXPECT_EQ(page2.find("777"), std::string::npos);
+  // The register: the same figures, the unknown codes named apart.
+  ActRecord record;
+  ASSERT_TRUE(ReadActRecord(act, "P-7", record));
+  EXPECT_DOUBLE_EQ(record.gis, 1200.5);
+  EXPECT_DOUBLE_EQ(record.charges, 6.5);
+  EXPECT_EQ(record.left_out, (std::vector<std::string>{"? 999", "? 777"}));
+  EXPECT_EQ(record.uncounted, 0);
+  EXPECT_EQ(StateText(record), W("Не в форме, не учтены: ? 999, ? 777"));
 }
 
 // Direct printing: the same questions and messages as the relay print, the
