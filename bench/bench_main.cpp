@@ -31,6 +31,7 @@
 #include "register_window.h"
 #include "session/save.h"
 #include "util/files.h"
+#include "util/folder_lock.h"
 #include "window_startup.h"
 
 namespace kw::bench {
@@ -369,6 +370,14 @@ std::vector<Figure> MeasureFigures(Operations& ops, RegisterOps& reg, const char
   ratio(
       "6 save button on 100,000 blank GIS rows / durable writes of its files",
       [&] { ops.CompactBlankRows(); }, [&] { ops.WriteBlankRowsPlain(); }, 1.5);
+  {
+    // What every save, copy, export and delete adds for the act folder's
+    // lock; start-up takes none (the Acts folder it opens is no act folder).
+    const std::string folder = ops.w.act_folder;
+    Comparison c = Compare([&] { FolderLock lock(folder); }, [&] { ops.SaveFull(); });
+    out.push_back({"8 an act folder's lock taken and let go / SaveAct, full act",
+                   Duration(c.subject_ns), Duration(c.reference_ns), 100 * c.ratio, 5, "%"});
+  }
 
   // Peak memory of each operation on the act-order with a 10 MB table file,
   // each in fresh processes (median of five), above a process that only

@@ -37,6 +37,8 @@ RegisterSource::RegisterSource(std::string acts_folder, QObject* parent)
       snapshot_(std::make_shared<RegisterSnapshot>()) {}
 
 RegisterSource::~RegisterSource() {
+  // A window that closes does not wait for a whole reading.
+  reader_->Cancel();
   if (job_.valid()) job_.wait();
 }
 

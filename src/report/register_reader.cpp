@@ -324,6 +324,7 @@ bool RegisterReader::Refresh() {
 
 void RegisterReader::Walk(const std::string& path, const std::string& rel, int depth,
                           bool& changed) {
+  if (cancelled_) return;
   auto& slot = cache_[rel];
   if (!slot) slot = std::make_unique<Folder>();
   Folder& f = *slot;

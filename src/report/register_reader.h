@@ -2,6 +2,7 @@
 // and without failing on a folder that is broken or no act-order at all.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,9 @@ class RegisterReader {
 
   // True when anything was read anew or a folder came or went.
   bool Refresh();
+  // Makes a Refresh running on another thread stop at the next folder (its
+  // reading is then partial); for a window that closes.
+  void Cancel() { cancelled_ = true; }
 
   // In folder order (the act list's order, depth first). Valid until the next Refresh.
   const std::vector<const ActRecord*>& records() const { return records_; }
@@ -43,6 +47,7 @@ class RegisterReader {
   std::vector<const ActRecord*> records_;
   int folders_read_ = 0;
   unsigned generation_ = 0;
+  std::atomic<bool> cancelled_{false};
 };
 
 // One act folder read now, without any cache; `rel` names it in the record.

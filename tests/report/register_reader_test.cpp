@@ -131,6 +131,18 @@ TEST(RegisterReader, ATableASaveWouldRefuseIsNamedNotSummed) {
   EXPECT_TRUE(r->gis_rows.empty());
 }
 
+// A window that closes stops the reading at the next folder.
+TEST(RegisterReader, ACancelledReadingReadsNoFurtherFolder) {
+  RegisterClock clock;
+  TempDir dir;
+  CopyRegisterData(dir.path("Acts"));
+  RegisterReader reader(dir.path("Acts"));
+  reader.Cancel();
+  reader.Refresh();
+  EXPECT_EQ(reader.folders_read(), 0);
+  EXPECT_TRUE(reader.records().empty());
+}
+
 TEST(RegisterReader, ReadsAgainOnlyWhatChanged) {
   TempDir dir;
   CopyRegisterData(dir.path("Acts"));
