@@ -10,8 +10,7 @@ source "$root/scripts/lib/deps.sh"
 kw_install_deps
 
 build="$root/build/fuzz"
-(cd "$root/fuzz" && cmake --preset fuzz >/dev/null)
-cmake --build --preset fuzz
+(cd "$root/fuzz" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz)
 
 targets=(ini table lists form dates reports)
 for t in "${targets[@]}"; do

@@ -85,6 +85,8 @@ void TForm1::BindEdits() {
     });
     combo->installEventFilter(this);
   }
+  // SG2 (and SG3, made with the crew page) leave through SG1Exit: one
+  // handler for the three, as the companion's form has it (see main_window.h).
   BindGrid(SG1, [this] { SG1Exit(); });
   BindGrid(SG2, [this] { SG1Exit(); });
 }

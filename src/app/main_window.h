@@ -4,6 +4,25 @@
 //
 // main_window.cpp binds the controls and holds the handlers;
 // main_window_layout.cpp builds the controls and lays them out.
+//
+// The controls keep the companion's names (its world and the tests use them):
+//
+//   TN1          tabs "Акт-Наряды" | "Настройка"
+//   TN2          tabs "Ввод данных" | "Печать" (then "Реестр", "Отчёты")
+//   TN3          the data-entry tabs: stages/conditions, equipment, crew, GIS, PVR, more
+//   SG1 .. SG7   the tables: stages, conditions, crew, equipment, instruments, GIS, PVR
+//   CB_Zak, CB_Task, CB_Mesto, CB_SP   customer, task, oilfield, round trip (F5 adds)
+//   CB_GIS, CB_PVR                     the GIS works and charge lists (a pick fills a row)
+//   BitBtn1  new act-order           BitBtn7   compose the two pages
+//   BitBtn2  delete act-order        BitBtn8   print the pages
+//   BitBtn3  copy into a new one     BitBtn9   save the pages to a text file
+//   BitBtn4  edit crew position      BitBtn10  choose the printing font
+//   BitBtn5  save act-order          BitBtn11  open the pages in the viewer
+//   BitBtn6  crew hours to all       BitBtn12  print through the relay (Tyvrel.exe)
+//   BitBtn13 export act-order        BitBtnPreview, BitBtnPdf: preview, PDF
+//
+// Leaving SG1, SG2 or SG3 runs SG1Exit: the companion gave the three tables
+// one exit handler (a plain save), and the name stays so the handlers match its.
 #pragma once
 
 #include <QWidget>
@@ -36,6 +55,7 @@ class LazyPage;
 class PageMemo;
 class PagePrinter;
 class PathLabel;
+class PrintPage;
 struct TextPages;
 class RegisterSource;
 }  // namespace kw::app
@@ -252,6 +272,7 @@ class TForm1 : public QWidget {
   bool showing_problem_ = false;  // LabelCheck names a cell
   std::vector<kw::app::LazyPage*> lazy_pages_;
   kw::app::LazyPage* print_page_ = nullptr;
+  kw::app::PrintPage* print_tab_ = nullptr;  // what print_page_ holds, once made
   // The register and reports pages (register_pages.cpp) and their reading of Acts.
   kw::app::RegisterSource* register_source_ = nullptr;
   void AddRegisterPages();

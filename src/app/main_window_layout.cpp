@@ -20,18 +20,25 @@
 
 #include "app/act_grid.h"
 #include "app/act_list.h"
+#include "app/form_parts.h"
 #include "app/icons.h"
 #include "app/lazy_page.h"
 #include "app/list_model.h"
 #include "app/main_window.h"
 #include "app/navy_splitter.h"
 #include "app/page_memo.h"
+#include "app/print_page.h"
 #include "app/tab_pages.h"
 #include "app/text.h"
 #include "model/version.h"
 
 using kw::app::ActGrid;
 using kw::app::Glyph;
+using kw::app::MakeBar;
+using kw::app::MakeColumn;
+using kw::app::MakeGroup;
+using kw::app::MakeSilver;
+using kw::app::MakeSplitter;
 using kw::app::TabPages;
 using kw::app::ToQt;
 using kw::app::U8;
@@ -39,37 +46,7 @@ using kw::app::U8;
 namespace {
 
 const char* const kRowsHint = "Строки: F5-добавить, Ins-вставить, F8-удалить";
-const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr std::int32_t kWindowTextColor = -16777208;  // clWindowText
-
-void MakeSilver(QWidget* w) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::Base, kSilver);
-  p.setColor(QPalette::Button, kSilver);
-  w->setPalette(p);
-  w->setAutoFillBackground(true);
-}
-
-QSplitter* MakeSplitter(Qt::Orientation orientation, QWidget* parent) {
-  return new kw::app::NavySplitter(orientation, parent);
-}
-
-QGroupBox* MakeGroup(const char* title, QWidget* content) {
-  auto* box = new QGroupBox(U8(title));
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(content);
-  return box;
-}
-
-// A page whose parts stand one below the other, edge to edge.
-QWidget* MakeColumn(QVBoxLayout*& layout) {
-  auto* page = new QWidget;
-  layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  return page;
-}
 
 // Shows `text` unless the field shows it already (a new text would move the cursor).
 void SetTextIfChanged(QLineEdit* edit, const std::string& text) {
@@ -103,28 +80,11 @@ class KeepFirstPart : public QObject {
   std::function<int()> width_;
 };
 
-QWidget* MakeBar(QHBoxLayout*& layout) {
-  auto* bar = new QWidget;
-  bar->setFixedHeight(29);
-  layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->setSpacing(2);
-  return bar;
-}
-
 }  // namespace
 
 QPushButton* TForm1::MakeBitBtn(const char* name, const char* hint, int glyph,
                                 void (TForm1::*handler)()) {
-  auto* b = new QPushButton;
-  b->setObjectName(QString::fromLatin1(name));
-  b->setToolTip(U8(hint));
-  b->setIcon(kw::app::MakeIcon(static_cast<Glyph>(glyph)));
-  b->setIconSize(QSize(20, 20));
-  b->setFixedSize(33, 25);
-  // The button takes the focus when pressed, so the field being left saves
-  // before the button's command runs.
-  b->setFocusPolicy(Qt::StrongFocus);
+  QPushButton* b = kw::app::MakePictureButton(name, hint, glyph);
   connect(b, &QPushButton::clicked, this, handler);
   return b;
 }
@@ -507,66 +467,33 @@ QWidget* TForm1::BuildExtraPage() {
 }
 
 QWidget* TForm1::BuildPrintPage() {
-  QVBoxLayout* layout = nullptr;
-  QWidget* page = MakeColumn(layout);
-
-  QHBoxLayout* bar_layout = nullptr;
-  QWidget* bar = MakeBar(bar_layout);
-  BitBtn7 = MakeBitBtn("BitBtn7", "Формирование Выходной формы", int(Glyph::kCompose),
-                       &TForm1::BitBtn7Click);
-  BitBtn9 = MakeBitBtn("BitBtn9", "Сохранить на диск", int(Glyph::kSave), &TForm1::BitBtn9Click);
-  BitBtn11 =
-      MakeBitBtn("BitBtn11", "Открыть в NotePad", int(Glyph::kNotepad), &TForm1::BitBtn11Click);
-  BitBtn10 =
-      MakeBitBtn("BitBtn10", "Выбор шрифта для печати", int(Glyph::kFont), &TForm1::BitBtn10Click);
-  BitBtn8 = MakeBitBtn("BitBtn8", "Печать", int(Glyph::kPrint), &TForm1::BitBtn8Click);
-  BitBtn12 = MakeBitBtn("BitBtn12", "Печать через Сарвен (Tyvrel.exe)", int(Glyph::kRelayPrint),
-                        &TForm1::BitBtn12Click);
-  BitBtnPreview = MakeBitBtn("BitBtnPreview", "Предварительный просмотр (и печать из него)",
-                             int(Glyph::kPreview), &TForm1::BitBtnPreviewClick);
-  BitBtnPdf = MakeBitBtn("BitBtnPdf", "Сохранить в PDF", int(Glyph::kPdf), &TForm1::BitBtnPdfClick);
-  for (QWidget* b : {BitBtn7, BitBtn9, BitBtn11, BitBtn10, BitBtn8, BitBtnPreview, BitBtnPdf})
-    bar_layout->addWidget(b);
-  bar_layout->addSpacing(8);
-  bar_layout->addWidget(new QLabel(U8("Отступ слева :")));
-  SE_LeftSpace = new QSpinBox;
-  SE_LeftSpace->setObjectName(QStringLiteral("SE_LeftSpace"));
-  SE_LeftSpace->setRange(INT_MIN, INT_MAX);
-  SE_LeftSpace->setValue(5);
-  SE_LeftSpace->setFixedWidth(60);
-  SE_LeftSpace->setToolTip(
-      U8("Кол-во дополнительных пробелов слева (при печати). Не учитывается при печати через "
-         "Tyvrel.exe"));
-  MakeSilver(SE_LeftSpace);
-  bar_layout->addWidget(SE_LeftSpace);
-  bar_layout->addWidget(BitBtn12);
-  bar_layout->addStretch(1);
-  LabelFontPrn = new QLabel(QStringLiteral("..."));
-  LabelFontPrn->setObjectName(QStringLiteral("LabelFontPrn"));
-  LabelFontPrn->setFont(kw::app::FixedPitchFont(15));
-  bar_layout->addWidget(LabelFontPrn);
-  layout->addWidget(bar);
-
-  PrintAct1 = new kw::app::PageMemo;
-  PrintAct1->setObjectName(QStringLiteral("PrintAct1"));
-  PrintAct2 = new kw::app::PageMemo;
-  PrintAct2->setObjectName(QStringLiteral("PrintAct2"));
-  auto* splitter = MakeSplitter(Qt::Vertical, page);
+  auto* page = new kw::app::PrintPage;
+  print_tab_ = page;
+  const std::pair<QPushButton*, void (TForm1::*)()> commands[] = {
+      {page->BitBtn7, &TForm1::BitBtn7Click},
+      {page->BitBtn9, &TForm1::BitBtn9Click},
+      {page->BitBtn11, &TForm1::BitBtn11Click},
+      {page->BitBtn10, &TForm1::BitBtn10Click},
+      {page->BitBtn8, &TForm1::BitBtn8Click},
+      {page->BitBtn12, &TForm1::BitBtn12Click},
+      {page->BitBtnPreview, &TForm1::BitBtnPreviewClick},
+      {page->BitBtnPdf, &TForm1::BitBtnPdfClick}};
+  for (const auto& [button, handler] : commands)
+    connect(button, &QPushButton::clicked, this, handler);
+  BitBtn7 = page->BitBtn7;
+  BitBtn9 = page->BitBtn9;
+  BitBtn11 = page->BitBtn11;
+  BitBtn10 = page->BitBtn10;
+  BitBtn8 = page->BitBtn8;
+  BitBtn12 = page->BitBtn12;
+  BitBtnPreview = page->BitBtnPreview;
+  BitBtnPdf = page->BitBtnPdf;
+  SE_LeftSpace = page->SE_LeftSpace;
+  LabelFontPrn = page->LabelFontPrn;
+  PrintAct1 = page->PrintAct1;
+  PrintAct2 = page->PrintAct2;
   BindPages();
-  // The two pages share the height (174 pixels is page 1's least): page 1
-  // is the longer and was the one cut to a few lines.
-  splitter->addWidget(MakeGroup("Страница-1 : ", PrintAct1));
-  splitter->addWidget(MakeGroup("Страница-2 : ", PrintAct2));
-  splitter->setStretchFactor(0, 1);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({300, 300});
-  layout->addWidget(splitter, 1);
-  AddView([this] {
-    const QString page1 = kw::app::ToQtLines(session_.act.page1).join(QLatin1Char('\n'));
-    if (PrintAct1->toPlainText() != page1) PrintAct1->setPlainText(page1);
-    const QString page2 = kw::app::ToQtLines(session_.act.page2).join(QLatin1Char('\n'));
-    if (PrintAct2->toPlainText() != page2) PrintAct2->setPlainText(page2);
-  });
+  AddView([this] { print_tab_->ShowPages(session_.act.page1, session_.act.page2); });
   return page;
 }
 

@@ -1,19 +1,14 @@
 // The print tab's preview and PDF commands.
-#include <QSpinBox>
-
+#include "app/export.h"
 #include "app/main_window.h"
 #include "app/page_printer.h"
+#include "app/print_page.h"
 #include "app/text.h"
-#include "output/form.h"
 
 kw::app::TextPages TForm1::PagesAsPrinted() {
   EnsurePrintPage();
   // As direct printing would print them, without resetting a negative margin.
-  const int margin = SE_LeftSpace->value();
-  return {{kw::app::ToQtLines(kw::MarginedLines(session_.act.page1, margin)),
-           kw::app::ToQtLines(kw::MarginedLines(session_.act.page2, margin))},
-          PrintFont(),
-          QString::fromUtf8("Акт-Наряд")};
+  return print_tab_->AsPrinted(session_.act.page1, session_.act.page2);
 }
 
 void TForm1::BitBtnPreviewClick() {
@@ -25,6 +20,5 @@ void TForm1::BitBtnPdfClick() {
   if (!session_.IsActOpen()) return;
   const std::optional<std::string> file = dialogs_.ChoosePdfFile();
   if (!file) return;
-  const QString error = kw::app::SaveTextPagesAsPdf(PagesAsPrinted(), kw::app::ToQt(*file));
-  if (!error.isEmpty()) dialogs_.ErrorMessage(kw::app::ToCp1251(error));
+  kw::app::ExportPdf(PagesAsPrinted(), kw::app::ToQt(*file), dialogs_);
 }

@@ -15,7 +15,7 @@ namespace kw::app {
 namespace {
 
 QString NoDefaultPrinter() {
-  return QString::fromUtf8("Принтер не найден: в системе не выбран принтер по умолчанию.");
+  return ToQt(std::string(NoPrinterText()));
 }
 
 // Points `printer` at the system's default printer; false when there is none.
@@ -27,6 +27,10 @@ bool AtDefaultPrinter(QPrinter& printer) {
 }
 
 }  // namespace
+
+QString ActPagesTitle() {
+  return QString::fromUtf8("Акт-Наряд");
+}
 
 QFont PrinterFont(const QFont& font) {
   QFont out = font;
@@ -155,7 +159,7 @@ bool QtPagePrinter::Available() {
 QString QtPagePrinter::PrintPage(const QStringList& lines, const QFont& font) {
   QPrinter printer(QPrinter::HighResolution);
   if (!Target(printer)) return NoDefaultPrinter();
-  return PaintTextPages(printer, TextPages{{lines}, font, QString::fromUtf8("Акт-Наряд")});
+  return PaintTextPages(printer, TextPages{{lines}, font, ActPagesTitle()});
 }
 
 QString PagePrinter::PrintDocument(const TextPages& doc) {

@@ -33,6 +33,9 @@ struct TextPages {
   bool fit_width = false;
 };
 
+// The act-order's pages' print job and PDF name.
+QString ActPagesTitle();
+
 // Draws the pages on `printer` as one job. The error text, or empty when it went out.
 QString PaintTextPages(QPrinter& printer, const TextPages& doc);
 // One job on the system's default printer; an error text when there is none.

@@ -1,15 +1,19 @@
 #include "app/register_page.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "app/text.h"
 #include "report/report_pages.h"
 #include "report/reports.h"
+#include "util/cp1251.h"
+#include "util/files.h"
 #include "util/strings.h"
 
 namespace kw::app {
@@ -90,8 +94,13 @@ bool RegisterFilter::filterAcceptsRow(int row, const QModelIndex&) const {
 
 // ---------------------------------------------------------------- page
 
-RegisterPage::RegisterPage(RegisterSource& source, QWidget* parent)
-    : QWidget(parent), source_(source) {
+RegisterPage::RegisterPage(RegisterSource& source, PagePrinter* printer, Dialogs* dialogs,
+                           std::function<QFont()> font, QWidget* parent)
+    : QWidget(parent),
+      source_(source),
+      printer_(printer),
+      dialogs_(dialogs),
+      font_(std::move(font)) {
   setObjectName(QStringLiteral("RegisterPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -115,7 +124,28 @@ RegisterPage::RegisterPage(RegisterSource& source, QWidget* parent)
   bar->addSpacing(12);
   bar->addWidget(new QLabel(U8("Найти:")));
   bar->addWidget(EditFind, 1);
+  if (printer_ && dialogs_ && font_) {
+    auto make_button = [&](const char* name, const char* caption, void (RegisterPage::*slot)()) {
+      auto* b = new QPushButton(U8(caption));
+      b->setObjectName(QString::fromLatin1(name));
+      connect(b, &QPushButton::clicked, this, slot);
+      bar->addWidget(b);
+      return b;
+    };
+    ButtonPrint = make_button("ButtonRegisterPrint", "Печать", &RegisterPage::Print);
+    ButtonPreview = make_button("ButtonRegisterPreview", "Просмотр", &RegisterPage::Preview);
+    ButtonPdf = make_button("ButtonRegisterPdf", "PDF", &RegisterPage::SavePdf);
+    ButtonCsv = make_button("ButtonRegisterCsv", "CSV", &RegisterPage::SaveCsv);
+  }
   layout->addLayout(bar);
+  choose_file = [this](const QString& filter, const QString& suffix) {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+  };
 
   model_ = new RegisterModel(this);
   filter_ = new RegisterFilter(this);
@@ -178,13 +208,64 @@ void RegisterPage::PeriodEdited() {
   ShowTotal();
 }
 
-void RegisterPage::ShowTotal() {
+std::vector<const ActRecord*> RegisterPage::ShownRecords() const {
   const RegisterSnapshot* s = model_->snapshot();
   std::vector<const ActRecord*> shown;
   for (int row = 0; s && row < filter_->rowCount(); ++row) {
     const int at = filter_->mapToSource(filter_->index(row, 0)).row();
     shown.push_back(&s->records[static_cast<std::size_t>(at)]);
   }
+  return shown;
+}
+
+TextPages RegisterPage::Document() const {
+  QStringList lines{U8("Реестр Акт-Нарядов"), QString()};
+  lines << ToQtLines(RegisterText(ShownRecords()));
+  TextPages doc{{lines}, font_ ? font_() : QFont(), U8("Реестр")};
+  doc.fit_width = true;
+  return doc;
+}
+
+void RegisterPage::Print() {
+  if (!printer_ || !dialogs_) return;
+  if (!printer_->Available()) {
+    dialogs_->ErrorMessage(W("Принтер не найден: в системе не выбран принтер по умолчанию."));
+    return;
+  }
+  const QString error = printer_->PrintDocument(Document());
+  if (!error.isEmpty()) dialogs_->ErrorMessage(ToCp1251(error));
+}
+
+void RegisterPage::Preview() {
+  if (!printer_ || !dialogs_) return;
+  const QString error = printer_->Preview(Document(), this);
+  if (!error.isEmpty()) dialogs_->ErrorMessage(ToCp1251(error));
+}
+
+void RegisterPage::SavePdf() {
+  if (!dialogs_) return;
+  const QString path = choose_file(U8("PDF (*.pdf)"), QStringLiteral("pdf"));
+  if (path.isEmpty()) return;
+  const QString error = SaveTextPagesAsPdf(Document(), path);
+  if (!error.isEmpty()) dialogs_->ErrorMessage(ToCp1251(error));
+}
+
+void RegisterPage::SaveCsv() {
+  if (!dialogs_) return;
+  const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
+  if (path.isEmpty()) return;
+  // As the reports page writes it: UTF-8 with its byte order mark.
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const std::string& line : RegisterCsv(ShownRecords())) bytes += Cp1251ToUtf8(line) + "\r\n";
+  try {
+    WriteFileAtomic(ToCp1251(path), bytes);
+  } catch (const IoError& e) {
+    dialogs_->ErrorMessage(e.what());
+  }
+}
+
+void RegisterPage::ShowTotal() {
+  const std::vector<const ActRecord*> shown = ShownRecords();
   const RegisterTotals totals = SumRegister(shown);
   QString text = U8("Актов: ") + QString::number(totals.acts);
   for (std::size_t c : kRegisterWindowOrder)

@@ -12,11 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/page_printer.h"
 #include "app/register_source.h"
 #include "report/register_columns.h"
 #include "report/register_records.h"
+#include "session/dialogs.h"
 
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QTableView;
 
@@ -96,13 +99,32 @@ class RegisterFilter : public QSortFilterProxyModel {
 class RegisterPage : public QWidget {
   Q_OBJECT
  public:
-  explicit RegisterPage(RegisterSource& source, QWidget* parent = nullptr);
+  // With a printer and dialogs the page prints, previews and saves what it
+  // shows as PDF and CSV, as the reports page does.
+  explicit RegisterPage(RegisterSource& source, PagePrinter* printer = nullptr,
+                        Dialogs* dialogs = nullptr, std::function<QFont()> font = {},
+                        QWidget* parent = nullptr);
 
   QLineEdit* EditFrom = nullptr;
   QLineEdit* EditTo = nullptr;
   QLineEdit* EditFind = nullptr;
   QTableView* Table = nullptr;
   QLabel* LabelTotal = nullptr;
+
+  QPushButton* ButtonPrint = nullptr;
+  QPushButton* ButtonPreview = nullptr;
+  QPushButton* ButtonPdf = nullptr;
+  QPushButton* ButtonCsv = nullptr;
+  // Asks for the file to save to (filter, default suffix); empty: cancelled.
+  std::function<QString(const QString& filter, const QString& suffix)> choose_file;
+
+  // The lines shown, in their order, as the register's text and CSV have them.
+  std::vector<const ActRecord*> ShownRecords() const;
+  TextPages Document() const;
+  void Print();
+  void Preview();
+  void SavePdf();
+  void SaveCsv();
 
   RegisterModel* model() const { return model_; }
   RegisterFilter* filter() const { return filter_; }
@@ -125,6 +147,9 @@ class RegisterPage : public QWidget {
   void ShowTotal();
 
   RegisterSource& source_;
+  PagePrinter* printer_;
+  Dialogs* dialogs_;
+  std::function<QFont()> font_;
   // The window may end the source before its pages; a hidden page then leaves it alone.
   QPointer<RegisterSource> alive_;
   RegisterModel* model_ = nullptr;

@@ -11,7 +11,8 @@
 void TForm1::AddRegisterPages() {
   register_source_ = new kw::app::RegisterSource(session_.ActsFolder(), this);
   TN2->addTab(Lazy([this] {
-                auto* page = new kw::app::RegisterPage(*register_source_);
+                auto* page = new kw::app::RegisterPage(*register_source_, &printer_, &dialogs_,
+                                                       [this] { return PrintFont(); });
                 // Opened as a double click in the act list opens it.
                 connect(page, &kw::app::RegisterPage::OpenAct, this,
                         [this](const std::string& folder) {

@@ -9,13 +9,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/export.h"
 #include "app/page_printer.h"
 #include "app/text.h"
 #include "report/report_pages.h"
 #include "report/reports.h"
 #include "session/dialogs.h"
 #include "util/clock.h"
-#include "util/cp1251.h"
 #include "util/files.h"
 
 namespace kw::app {
@@ -136,7 +136,7 @@ std::vector<std::string> ReportsPage::CurrentCsv() const {
 
 void ReportsPage::Print() {
   if (!printer_.Available()) {
-    dialogs_.ErrorMessage(W("Принтер не найден: в системе не выбран принтер по умолчанию."));
+    dialogs_.ErrorMessage(std::string(NoPrinterText()));
     return;
   }
   const QString error = printer_.PrintDocument(Document());
@@ -157,22 +157,13 @@ void ReportsPage::Preview() {
 void ReportsPage::SavePdf() {
   const QString path = choose_file(U8("PDF (*.pdf)"), QStringLiteral("pdf"));
   if (path.isEmpty()) return;
-  const QString error = SaveTextPagesAsPdf(Document(), path);
-  if (!error.isEmpty()) dialogs_.ErrorMessage(ToCp1251(error));
+  ExportPdf(Document(), path, dialogs_);
 }
 
 void ReportsPage::SaveCsv() {
   const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
-  // UTF-8 with its byte order mark, ";" and a decimal comma: what a Russian
-  // spreadsheet opens without asking.
-  std::string bytes = "\xEF\xBB\xBF";
-  for (const std::string& line : CurrentCsv()) bytes += Cp1251ToUtf8(line) + "\r\n";
-  try {
-    WriteFileAtomic(ToCp1251(path), bytes);
-  } catch (const IoError& e) {
-    dialogs_.ErrorMessage(e.what());
-  }
+  ExportCsv(CurrentCsv(), path, dialogs_);
 }
 
 void ReportsPage::showEvent(QShowEvent* event) {

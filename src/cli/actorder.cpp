@@ -4,6 +4,7 @@
 
 #include "cli/json.h"
 #include "cli/reports_cli.h"
+#include "format/header_fields.h"
 #include "format/list_files.h"
 #include "format/settings_file.h"
 #include "model/ref_list.h"
@@ -50,23 +51,9 @@ class TerminalDialogs : public CancellingDialogs {
   std::ostream& out_;
 };
 
-struct ChoiceView {
-  const char* name;
-  int position;
-  const RefList* list;
-};
-
-std::vector<ChoiceView> Choices(const Session& s) {
-  return {{"Zak", s.act.zak, &s.lists.zak},
-          {"Task", s.act.task, &s.lists.task},
-          {"Mesto", s.act.mesto, &s.lists.mesto},
-          {"SP", s.act.sp, &s.lists.sp}};
-}
-
-std::vector<std::pair<const char*, const std::string*>> HeaderFields(const ActContent& a) {
-  return {{"NumAct", &a.num_act},       {"DateAct", &a.date_act}, {"NumParty", &a.num_party},
-          {"NameParty", &a.name_party}, {"NumSkv", &a.num_skv},   {"Prostoi", &a.prostoi},
-          {"OstInSkv", &a.ost_in_skv},  {"Brak", &a.brak}};
+// A choice as show names it: its code key without "Code".
+std::string_view ChoiceName(const HeaderChoice& c) {
+  return c.code_key.substr(4);
 }
 
 void ShowJson(const Session& s, std::ostream& out) {
@@ -75,15 +62,16 @@ void ShowJson(const Session& s, std::ostream& out) {
   out << "  \"isAct\": " << (s.IsActOpen() ? "true" : "false") << ",\n";
   out << "  \"header\": {";
   bool first = true;
-  for (auto& [key, value] : HeaderFields(a)) {
-    out << (first ? "\n" : ",\n") << "    \"" << key << "\": " << JsonString(*value);
+  for (const HeaderField& f : kHeaderFields) {
+    out << (first ? "\n" : ",\n") << "    \"" << f.key << "\": " << JsonString(a.*f.member);
     first = false;
   }
   out << "\n  },\n  \"choices\": {";
   first = true;
-  for (const auto& c : Choices(s)) {
-    out << (first ? "\n" : ",\n") << "    \"" << c.name << "\": {\"position\": " << c.position
-        << ", \"text\": " << JsonString(c.list->TextAt(c.position)) << "}";
+  for (const HeaderChoice& c : kHeaderChoices) {
+    out << (first ? "\n" : ",\n") << "    \"" << ChoiceName(c)
+        << "\": {\"position\": " << a.*c.member
+        << ", \"text\": " << JsonString((s.lists.*c.list).TextAt(a.*c.member)) << "}";
     first = false;
   }
   out << "\n  },\n  \"tables\": {";
@@ -113,9 +101,10 @@ void ShowText(const Session& s, std::ostream& out) {
   const ActContent& a = s.act;
   auto u = [](const std::string& t) { return Cp1251ToUtf8(t); };
   out << "Act folder: " << u(s.OpenFolder()) << (s.IsActOpen() ? "" : " (no act-order)") << '\n';
-  for (auto& [key, value] : HeaderFields(a)) out << key << ": " << u(*value) << '\n';
-  for (const auto& c : Choices(s))
-    out << "Code" << c.name << ": " << c.position << "  " << u(c.list->TextAt(c.position)) << '\n';
+  for (const HeaderField& f : kHeaderFields) out << f.key << ": " << u(a.*f.member) << '\n';
+  for (const HeaderChoice& c : kHeaderChoices)
+    out << c.code_key << ": " << a.*c.member << "  " << u((s.lists.*c.list).TextAt(a.*c.member))
+        << '\n';
   for (int t = 1; t <= kTableCount; ++t) {
     const Grid& g = a.table(t);
     out << "\nSG" << t << " (" << g.cols() << " columns, " << g.rows() << " rows)\n";

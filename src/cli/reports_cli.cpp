@@ -21,16 +21,12 @@ struct Options {
   Format format = Format::kText;
 };
 
-// The spreadsheet learns the encoding from the byte order mark.
-constexpr const char* kUtf8Bom = "\xEF\xBB\xBF";
-
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
   for (const std::string& l : lines) out << Cp1251ToUtf8(l) << '\n';
 }
 
 void PrintCsv(std::ostream& out, const std::vector<std::string>& lines) {
-  out << kUtf8Bom;
-  PrintLines(out, lines);
+  out << CsvBytes(lines, "\n");
 }
 
 void RegisterJson(std::ostream& out, const std::vector<const ActRecord*>& rows) {

@@ -1,8 +1,10 @@
 #include "format/act_folder.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
+#include "format/header_fields.h"
 #include "format/page_files.h"
 #include "util/clock.h"
 #include "util/cp1251_table.h"
@@ -17,30 +19,6 @@ using namespace kw::literals;
 
 namespace {
 
-// Every key of ThisAct.ini. COMMON is this program's section; KELVOR is the
-// companion's, written with the same keys but its own list codes.
-constexpr std::string_view kCommon = "COMMON";
-constexpr std::string_view kKelvor = "KELVOR";
-constexpr std::string_view kItsAct = "ItsAct";
-constexpr std::string_view kNumAct = "NumAct";
-constexpr std::string_view kDateAct = "DateAct";
-constexpr std::string_view kDateCreate = "DateCreate";
-constexpr std::string_view kDateUpdate = "DateUpdate";
-constexpr std::string_view kNumParty = "NumParty";
-constexpr std::string_view kNameParty = "NameParty";
-constexpr std::string_view kNumSkv = "NumSkv";
-constexpr std::string_view kProstoi = "Prostoi";
-constexpr std::string_view kBrak = "Brak";
-constexpr std::string_view kOstInSkv = "OstInSkv";
-constexpr std::string_view kCodeZak = "CodeZak";
-constexpr std::string_view kNameZak = "NameZak";
-constexpr std::string_view kCodeTask = "CodeTask";
-constexpr std::string_view kNameTask = "NameTask";
-constexpr std::string_view kCodeMesto = "CodeMesto";
-constexpr std::string_view kNameMesto = "NameMesto";
-constexpr std::string_view kCodeSP = "CodeSP";
-constexpr std::string_view kNameSP = "NameSP";
-
 // The page files of an act folder.
 constexpr const char* kPage1File = "Act-1.txt";
 constexpr const char* kPage2File = "Act-2.txt";
@@ -48,15 +26,15 @@ constexpr const char* kPagesFile = "Act.txt";
 
 std::string ReadText(const std::optional<IniDocument>& doc, std::string_view key,
                      std::string_view def) {
-  return doc ? doc->ReadString(kCommon, key, def) : std::string(def);
+  return doc ? doc->ReadString(kActSection, key, def) : std::string(def);
 }
 
 int ReadInt(const std::optional<IniDocument>& doc, std::string_view key, int def) {
-  return doc ? doc->ReadInt(kCommon, key, def) : def;
+  return doc ? doc->ReadInt(kActSection, key, def) : def;
 }
 
 bool MarkerOf(const std::optional<IniDocument>& doc) {
-  return doc && doc->ReadBool(kCommon, kItsAct, false);
+  return doc && doc->ReadBool(kActSection, kActMarkerKey, false);
 }
 
 // Where a load takes a file of the act folder from: the disk, or the files
@@ -111,14 +89,6 @@ int ChoiceAt(int code, const RefList& list) {
   return code >= 0 && code < list.size() ? code : -1;
 }
 
-struct Choice {
-  std::string_view code_key;
-  std::string_view name_key;
-  int position;
-  const RefList* list;
-  bool companion_code;  // numbered entries give the companion their number
-};
-
 }  // namespace
 
 std::string TableFileName(int table, int col) {
@@ -150,19 +120,9 @@ bool LoadActFrom(ActContent& act, const Lists& lists, const FileSource& source,
   if (auto text = source(kActIni)) doc = IniDocument(std::move(*text));
   const bool marker = MarkerOf(doc);
 
-  act.num_act = ReadText(doc, kNumAct, "???");
-  act.date_act = ReadText(doc, kDateAct, "");
-  act.num_party = ReadText(doc, kNumParty, "0");
-  act.name_party = ReadText(doc, kNameParty, "");
-  act.num_skv = ReadText(doc, kNumSkv, "");
-  act.prostoi = ReadText(doc, kProstoi, "");
-  act.brak = ReadText(doc, kBrak, "");
-  act.ost_in_skv = ReadText(doc, kOstInSkv, "");
-
-  act.zak = ChoiceAt(ReadInt(doc, kCodeZak, -1), lists.zak);
-  act.task = ChoiceAt(ReadInt(doc, kCodeTask, -1), lists.task);
-  act.mesto = ChoiceAt(ReadInt(doc, kCodeMesto, -1), lists.mesto);
-  act.sp = ChoiceAt(ReadInt(doc, kCodeSP, -1), lists.sp);
+  for (const HeaderField& f : kHeaderFields) act.*f.member = ReadText(doc, f.key, f.fallback);
+  for (const HeaderChoice& c : kHeaderChoices)
+    act.*c.member = ChoiceAt(ReadInt(doc, c.code_key, -1), lists.*c.list);
 
   for (int t : {kStages, kConditions, kCrew, kEquipment, kInstruments}) ReadTable(act, source, t);
   if (TrimCopy(act.table(kStages).Cell(kStageName, kNightHoursRow)).empty())
@@ -204,14 +164,14 @@ namespace {
 // other would leave them in `doc`.
 void SetInitialKeys(IniDocument& doc, const std::string& number, const Defaults& defaults) {
   auto set = [&](std::string_view key, std::string_view value) {
-    doc.Set(kCommon, key, TrimCopy(value));
+    doc.Set(kActSection, key, TrimCopy(value));
   };
-  set(kItsAct, "1");
-  set(kNumAct, number);
-  set(kDateAct, FormatDate(Now()));
-  set(kDateCreate, FormatDateTime(Now()));
-  set(kNumParty, defaults.num_party);
-  set(kNameParty, defaults.name_party);
+  set(kActMarkerKey, "1");
+  set(HeaderFieldOf(&ActContent::num_act).key, number);
+  set(HeaderFieldOf(&ActContent::date_act).key, FormatDate(Now()));
+  set(kCreatedKey, FormatDateTime(Now()));
+  set(HeaderFieldOf(&ActContent::num_party).key, defaults.num_party);
+  set(HeaderFieldOf(&ActContent::name_party).key, defaults.name_party);
 }
 
 bool SameName(const std::string& a, std::string_view b) {
@@ -320,36 +280,35 @@ void ActSave::Header(const ActContent& act, const Lists& lists) {
   // Both sections in one file: byte for byte what writing the keys one by
   // one gives, over what this save gathered already.
   IniDocument doc(ini_);
-  const Choice choices[] = {
-      {kCodeZak, kNameZak, act.zak, &lists.zak, false},
-      {kCodeTask, kNameTask, act.task, &lists.task, true},
-      {kCodeMesto, kNameMesto, act.mesto, &lists.mesto, true},
-      {kCodeSP, kNameSP, act.sp, &lists.sp, true},
-  };
+  // The text fields and the update stamp in the order a save writes them.
+  std::vector<std::pair<int, const HeaderField*>> saved;
+  for (const HeaderField& f : kHeaderFields) saved.emplace_back(f.saved, &f);
+  saved.emplace_back(kUpdatedPlace, nullptr);
+  std::sort(saved.begin(), saved.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   auto write_section = [&](std::string_view section, bool companion) {
     auto set = [&](std::string_view key, std::string_view value) {
       doc.Set(section, key, TrimCopy(value));
     };
-    set(kItsAct, "1");
-    set(kNumAct, act.num_act);
-    set(kDateAct, act.date_act);
-    set(kDateUpdate, FormatDateTime(Now()));  // taken anew for each section
-    set(kNumParty, act.num_party);
-    set(kNameParty, act.name_party);
-    set(kNumSkv, act.num_skv);
-    set(kProstoi, act.prostoi);
-    set(kBrak, act.brak);
-    set(kOstInSkv, act.ost_in_skv);
-    for (const Choice& c : choices) {
-      const int pos = c.position >= 0 && c.position < c.list->size() ? c.position : -1;
-      const std::string name = pos >= 0 ? TrimCopy(c.list->at(pos)) : std::string();
+    set(kActMarkerKey, "1");
+    for (const auto& [place, f] : saved) {
+      if (f)
+        set(f->key, act.*f->member);
+      else
+        set(kUpdatedKey, FormatDateTime(Now()));  // taken anew for each section
+    }
+    for (const HeaderChoice& c : kHeaderChoices) {
+      const RefList& list = lists.*c.list;
+      const int at = act.*c.member;
+      const int pos = at >= 0 && at < list.size() ? at : -1;
+      const std::string name = pos >= 0 ? TrimCopy(list.at(pos)) : std::string();
       const int code = companion && c.companion_code && pos >= 0 ? CompanionCode(name, pos) : pos;
       set(c.code_key, std::to_string(code));
       set(c.name_key, name);
     }
   };
-  write_section(kCommon, false);
-  write_section(kKelvor, true);
+  write_section(kActSection, false);
+  write_section(kCompanionSection, true);
   Put(kActIni, doc.text());
 }
 

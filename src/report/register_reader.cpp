@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "format/act_folder.h"
+#include "format/header_fields.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
 #include "util/dates.h"
@@ -23,7 +24,6 @@ std::vector<DirEntry> WithoutLinks(std::vector<DirEntry> entries) {
   return entries;
 }
 
-constexpr std::string_view kCommon = "COMMON";
 // Deeper than any act number with "\" needs; keeps a folder link that points
 // back up from walking forever.
 constexpr int kMaxDepth = 24;
@@ -148,16 +148,24 @@ bool ReadFolder(const std::string& folder, const std::string& rel, std::vector<b
     r.state = present[kIni] ? ActState::kBroken : ActState::kUnmarked;
   } else {
     const IniDocument doc(std::move(*ini_text));
-    auto text = [&](std::string_view key) { return doc.ReadString(kCommon, key, ""); };
-    r.number = doc.ReadString(kCommon, "NumAct", "???");
-    r.date = text("DateAct");
-    r.party = text("NumParty");
-    r.customer = text("NameZak");
-    r.well = text("NumSkv");
-    r.oilfield = NamePart(text("NameMesto"));
-    r.task = NamePart(text("NameTask"));
+    // Missing fields read as empty, but the number as loading gives it;
+    // choices by their entry's text.
+    auto field = [&](std::string ActContent::*member) {
+      const HeaderField& f = HeaderFieldOf(member);
+      return doc.ReadString(kActSection, f.key, member == &ActContent::num_act ? f.fallback : "");
+    };
+    auto choice = [&](int ActContent::*member) {
+      return doc.ReadString(kActSection, HeaderChoiceOf(member).name_key, "");
+    };
+    r.number = field(&ActContent::num_act);
+    r.date = field(&ActContent::date_act);
+    r.party = field(&ActContent::num_party);
+    r.customer = choice(&ActContent::zak);
+    r.well = field(&ActContent::num_skv);
+    r.oilfield = NamePart(choice(&ActContent::mesto));
+    r.task = NamePart(choice(&ActContent::task));
     r.date_key = ActDateKey(r.date);
-    if (!doc.ReadBool(kCommon, "ItsAct", false))
+    if (!doc.ReadBool(kActSection, kActMarkerKey, false))
       r.state = ActState::kUnmarked;
     else
       r.state = r.date_key ? ActState::kDated : ActState::kUndated;

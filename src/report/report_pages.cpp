@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "util/cp1251.h"
 #include "util/cp1251_table.h"
 #include "util/strings.h"
 
@@ -11,6 +12,10 @@ namespace kw {
 using namespace kw::literals;
 
 namespace {
+
+// The total line's name and the timesheet's title, in text and CSV alike.
+constexpr std::string_view kTotal = "Итого"_w;
+constexpr std::string_view kTimesheetTitle = "Табель списочного состава"_w;
 
 std::string PeriodTitle(std::string_view what, const Period& p) {
   return std::string(what) + std::string(" с "_w) + DateKeyText(p.from) + std::string(" по "_w) +
@@ -56,7 +61,7 @@ ReportTable RegisterTable(const std::vector<const ActRecord*>& rows) {
   for (std::size_t c : shown)
     t.total.push_back(kRegisterColumns[c].total.empty() ? std::string()
                                                         : ReportNumber(totals.sums[c]));
-  t.total[0] = "Итого"_w;
+  t.total[0] = kTotal;
   t.total[1] = std::string("актов: "_w) + std::to_string(totals.acts);
   return t;
 }
@@ -74,7 +79,7 @@ ReportTable TimesheetTable(const Timesheet& ts) {
         ReportNumber(p.base),   ReportNumber(p.night), ReportNumber(p.rk)};
   };
   for (const PersonHours& p : ts.people) t.rows.push_back(line(p, p.number, p.name));
-  t.total = line(ts.total, std::string("Итого"_w),
+  t.total = line(ts.total, std::string(kTotal),
                  std::string("человек: "_w) + std::to_string(ts.people.size()));
   return t;
 }
@@ -95,7 +100,7 @@ ReportTable WorksTable(std::vector<std::string> headers, const std::vector<Work>
     rows += w.rows;
     sum += w.*amount;
   }
-  t.total = {std::string("Итого"_w), "", "", std::to_string(rows), ReportNumber(sum)};
+  t.total = {std::string(kTotal), "", "", std::to_string(rows), ReportNumber(sum)};
   return t;
 }
 
@@ -163,6 +168,12 @@ std::vector<std::string> CsvLines(const ReportTable& t) {
   return lines;
 }
 
+std::string CsvBytes(const std::vector<std::string>& lines, std::string_view line_end) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (const std::string& line : lines) (bytes += Cp1251ToUtf8(line)) += line_end;
+  return bytes;
+}
+
 std::vector<std::string> RegisterText(const std::vector<const ActRecord*>& rows) {
   return AlignedLines(RegisterTable(rows));
 }
@@ -172,7 +183,7 @@ std::vector<std::string> RegisterCsv(const std::vector<const ActRecord*>& rows) 
 }
 
 std::vector<std::string> TimesheetText(const Timesheet& t, const Period& period) {
-  std::vector<std::string> lines{PeriodTitle("Табель списочного состава"_w, period), ""};
+  std::vector<std::string> lines{PeriodTitle(kTimesheetTitle, period), ""};
   Append(lines, AlignedLines(TimesheetTable(t)));
   lines.push_back("");
   lines.push_back(std::string("Актов за период: "_w) + std::to_string(t.total.acts));
@@ -186,7 +197,7 @@ std::vector<std::string> TimesheetText(const Timesheet& t, const Period& period)
 }
 
 std::vector<std::string> TimesheetCsv(const Timesheet& t, const Period& period) {
-  std::vector<std::string> lines{CsvField(PeriodTitle("Табель списочного состава"_w, period))};
+  std::vector<std::string> lines{CsvField(PeriodTitle(kTimesheetTitle, period))};
   Append(lines, CsvLines(TimesheetTable(t)));
   lines.push_back(CsvField(UndatedLine(t.undated)));
   for (const std::string& w : t.warnings) lines.push_back(CsvField(w));

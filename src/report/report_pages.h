@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/register_columns.h"
@@ -34,5 +35,9 @@ std::vector<std::string> WorksText(const WorksReport& w, const Period& period);
 std::vector<std::string> RegisterCsv(const std::vector<const ActRecord*>& rows);
 std::vector<std::string> TimesheetCsv(const Timesheet& t, const Period& period);
 std::vector<std::string> WorksCsv(const WorksReport& w, const Period& period);
+
+// CSV lines as a file or a stream holds them: UTF-8 after its byte order
+// mark, which tells a spreadsheet the encoding; each line ends in `line_end`.
+std::string CsvBytes(const std::vector<std::string>& lines, std::string_view line_end);
 
 }  // namespace kw

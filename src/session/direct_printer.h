@@ -4,9 +4,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "util/cp1251_table.h"
+
 namespace kw {
+
+// What every way of printing says when the system has no default printer
+// (Windows-1251).
+inline std::string_view NoPrinterText() {
+  using namespace kw::literals;
+  return "Принтер не найден: в системе не выбран принтер по умолчанию."_w;
+}
 
 class DirectPrinter {
  public:

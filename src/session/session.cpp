@@ -36,7 +36,6 @@ constexpr std::string_view kPrepare = "Подготовьте принтер д�
 constexpr std::string_view kPage1Gone =
     "1-я страница : ушла на печать ! После ее печати - нажмите Ok"_w;
 constexpr std::string_view kAllGone = "Весь Акт-Наряд - слинял в принтер !"_w;
-constexpr std::string_view kNoPrinter = "Принтер не найден: в системе нет принтера по умолчанию."_w;
 
 std::string S(std::string_view v) {
   return std::string(v);
@@ -507,7 +506,7 @@ void Session::PrintPages(DirectPrinter& printer) {
   if (!dialogs_.Confirm(S(kPrepare))) return;
   const int margin = printer.LeftMargin();
   if (!printer.Available()) {
-    dialogs_.ErrorMessage(S(kNoPrinter));
+    dialogs_.ErrorMessage(S(NoPrinterText()));
     return;
   }
   const std::string error1 = printer.Print(MarginedLines(act.page1, margin));

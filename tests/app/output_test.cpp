@@ -98,7 +98,7 @@ TEST_F(FormTest, DirectPrintingStopsWhereTheUserOrThePrinterSays) {
        false,
        0,
        0,
-       {"error: Принтер не найден: в системе нет принтера по умолчанию."}},
+       {"error: Принтер не найден: в системе не выбран принтер по умолчанию."}},
       {"page 1 fails", {true}, true, 1, 1, {"error: paper jam"}},
       {"page 2 fails: no success message",
        {true, true},

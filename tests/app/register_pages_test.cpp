@@ -198,5 +198,38 @@ TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
   EXPECT_EQ(LastMessage(), W("Принтер не найден: в системе не выбран принтер по умолчанию."));
 }
 
+TEST_F(RegisterPagesTest, RegisterPrintsPreviewsAndSavesWhatItShows) {
+  app::RegisterPage* page = Register();
+  TypeText(page->EditFrom, Q("01.12.2015"));
+  TypeText(page->EditTo, Q("31.12.2015"));
+  ASSERT_NE(page->ButtonPrint, nullptr);
+
+  QTest::mouseClick(page->ButtonPrint, Qt::LeftButton);
+  ASSERT_EQ(printer.jobs.size(), 1u);
+  const QString printed = printer.jobs[0].lines.join('\n');
+  EXPECT_TRUE(printed.startsWith(Q("Реестр Акт-Нарядов"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(Q("A-1"))) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(Q("A-0")));  // November: not shown, not printed
+  EXPECT_EQ(printer.jobs[0].font, form->PrintFont());
+
+  QTest::mouseClick(page->ButtonPreview, Qt::LeftButton);
+  ASSERT_EQ(printer.previews.size(), 1u);
+  EXPECT_EQ(printer.previews[0].pages[0].join('\n'), printed);
+  EXPECT_TRUE(printer.previews[0].fit_width);
+
+  page->choose_file = [&](const QString&, const QString& suffix) {
+    return QString::fromStdString(dir.path(suffix == "csv" ? "register.csv" : "register.pdf"));
+  };
+  QTest::mouseClick(page->ButtonCsv, Qt::LeftButton);
+  const std::string csv = ReadAll(dir.path("register.csv"));
+  EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(csv.find("\r\nA1;A-1;01.12.2015;7;ТНГ;1234;Южное;Каротаж;10,00;200,00;10,00;"),
+            std::string::npos)
+      << csv;
+  EXPECT_EQ(csv.find("A-0"), std::string::npos);
+  QTest::mouseClick(page->ButtonPdf, Qt::LeftButton);
+  EXPECT_EQ(ReadAll(dir.path("register.pdf")).substr(0, 5), "%PDF-");
+}
+
 }  // namespace
 }  // namespace kw::test

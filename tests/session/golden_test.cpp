@@ -27,6 +27,7 @@
 #include <map>
 #include <sstream>
 
+#include "format/header_fields.h"
 #include "support/session_fixture.h"
 #include "util/files.h"
 #include "util/strings.h"
@@ -76,31 +77,27 @@ void CopyFolder(const fs::path& from, const fs::path& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+// A header field or choice by its member's name; null for none.
 std::string* HeaderField(ActContent& a, const std::string& name) {
-  const std::map<std::string, std::string*> fields = {
-      {"num_act", &a.num_act},       {"date_act", &a.date_act}, {"num_party", &a.num_party},
-      {"name_party", &a.name_party}, {"num_skv", &a.num_skv},   {"prostoi", &a.prostoi},
-      {"ost_in_skv", &a.ost_in_skv}, {"brak", &a.brak}};
-  auto it = fields.find(name);
-  return it == fields.end() ? nullptr : it->second;
+  for (const kw::HeaderField& f : kHeaderFields)
+    if (f.name == name) return &(a.*f.member);
+  return nullptr;
 }
 
 int* Choice(ActContent& a, const std::string& name) {
-  const std::map<std::string, int*> choices = {
-      {"zak", &a.zak}, {"task", &a.task}, {"mesto", &a.mesto}, {"sp", &a.sp}};
-  auto it = choices.find(name);
-  return it == choices.end() ? nullptr : it->second;
+  for (const HeaderChoice& c : kHeaderChoices)
+    if (c.name == name) return &(a.*c.member);
+  return nullptr;
 }
 
 // The act-order as the window shows it, in UTF-8.
 std::string Dump(Session& s) {
   ActContent& a = s.act;
   std::string out = "act open: " + std::string(s.IsActOpen() ? "yes" : "no") + "\n";
-  for (const char* f : {"num_act", "date_act", "num_party", "name_party", "num_skv", "prostoi",
-                        "ost_in_skv", "brak"})
-    out += std::string(f) + ": [" + U(*HeaderField(a, f)) + "]\n";
-  for (const char* c : {"zak", "task", "mesto", "sp"})
-    out += std::string(c) + ": " + std::to_string(*Choice(a, c)) + "\n";
+  for (const kw::HeaderField& f : kHeaderFields)
+    out += std::string(f.name) + ": [" + U(a.*f.member) + "]\n";
+  for (const HeaderChoice& c : kHeaderChoices)
+    out += std::string(c.name) + ": " + std::to_string(a.*c.member) + "\n";
   for (int t = 1; t <= kTableCount; ++t) {
     const Grid& g = a.table(t);
     out += "SG" + std::to_string(t) + " " + std::to_string(g.cols()) + "x" +

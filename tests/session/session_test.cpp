@@ -248,7 +248,7 @@ TEST_F(OutputCommandsTest, DirectPrintingAsksAndTellsAsTheRelayPrintDoes) {
        {true},
        false,
        0,
-       {prepare, "error: " + W("Принтер не найден: в системе нет принтера по умолчанию.")},
+       {prepare, "error: " + W("Принтер не найден: в системе не выбран принтер по умолчанию.")},
        0},
       {"page 1 fails", {true}, true, 1, {prepare, "error: paper jam"}, 1},
       {"cancelled after page 1", {true, false}, true, 0, {prepare, page1_gone}, 1},

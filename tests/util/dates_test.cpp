@@ -176,7 +176,9 @@ TEST_F(DatesCheckTest, TypedNumbersTakeADecimalComma) {
     EXPECT_EQ(TypedNumberText(c.typed), c.stored);
     const std::optional<double> v = TypedNumber(c.typed);
     ASSERT_EQ(v.has_value(), c.number);
-    if (c.number) EXPECT_DOUBLE_EQ(*v, c.value);
+    if (c.number) {
+      EXPECT_DOUBLE_EQ(*v, c.value);
+    }
   }
 }
 

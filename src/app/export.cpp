@@ -1,0 +1,26 @@
+#include "app/export.h"
+
+#include "app/text.h"
+#include "report/report_pages.h"
+#include "util/files.h"
+
+namespace kw::app {
+
+bool ExportPdf(const TextPages& doc, const QString& path, Dialogs& dialogs) {
+  const QString error = SaveTextPagesAsPdf(doc, path);
+  if (error.isEmpty()) return true;
+  dialogs.ErrorMessage(ToCp1251(error));
+  return false;
+}
+
+bool ExportCsv(const std::vector<std::string>& lines, const QString& path, Dialogs& dialogs) {
+  try {
+    WriteFileAtomic(ToCp1251(path), CsvBytes(lines, "\r\n"));
+    return true;
+  } catch (const IoError& e) {
+    dialogs.ErrorMessage(e.what());
+    return false;
+  }
+}
+
+}  // namespace kw::app

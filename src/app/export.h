@@ -1,0 +1,21 @@
+// Saving what a page shows as a file, the one way for the act-order's pages
+// and the reports: the error, when there is one, goes to the user as an
+// error box and nothing is left half written. The CSV bytes are those
+// `actorder --csv` prints (CsvBytes), with CR LF line ends in a file.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/page_printer.h"
+#include "session/dialogs.h"
+
+namespace kw::app {
+
+// True when the file was written.
+bool ExportPdf(const TextPages& doc, const QString& path, Dialogs& dialogs);
+// `lines` are Windows-1251 CSV lines.
+bool ExportCsv(const std::vector<std::string>& lines, const QString& path, Dialogs& dialogs);
+
+}  // namespace kw::app
