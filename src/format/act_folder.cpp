@@ -143,9 +143,12 @@ bool LoadAct(ActContent& act, const Lists& lists, const std::string& folder_in) 
   // Read while no other program writes it. A save a crash cut short is
   // finished first, so the act-order loads whole, and what a killed save
   // left is removed. Held by another past the wait, it is read as it is.
-  const bool act_file = FileExists(folder + kActIni);
+  // Only a folder holding something of an unfinished save costs the lock.
+  bool leftovers = false;
+  if (FileExists(folder + kActIni))
+    for (const DirEntry& e : ListDir(folder)) leftovers = leftovers || IsScratchName(e.name);
   std::optional<FolderLock> lock =
-      act_file ? FolderLock::Try(folder, FolderLockWaitMs()) : std::nullopt;
+      leftovers ? FolderLock::Try(folder, FolderLockWaitMs()) : std::nullopt;
   if (lock) RecoverFolder(folder, false);
   // A file over the limit ends the load (FileTooLarge) rather than costing
   // memory out of all proportion.
