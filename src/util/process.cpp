@@ -25,6 +25,7 @@ extern char** environ;
 #include "util/cp1251.h"
 #include "util/cp1251_table.h"
 #include "util/platform.h"
+#include "util/strings.h"
 
 namespace kw {
 
@@ -258,10 +259,12 @@ Outcome OpenDocument(const std::string& path, int show_mode) {
   auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
       nullptr, L"open", WidePath(path).c_str(), nullptr, WidePath(folder).c_str(), show_mode));
   if (result > 32) return {};
-  // No program for the file's type (a fresh system, Wine): Notepad, which
-  // every Windows has, reads the program's text files.
+  // No program for ".txt" (a fresh system, Wine): Notepad, which every Windows
+  // has, reads the program's text files. Other failures stay failures.
+  const bool txt =
+      path.size() >= 4 && UpperCopy(std::string_view(path).substr(path.size() - 4)) == ".TXT";
   wchar_t windows[MAX_PATH];
-  const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+  const UINT length = result == SE_ERR_NOASSOC && txt ? GetWindowsDirectoryW(windows, MAX_PATH) : 0;
   if (length > 0 && length < MAX_PATH) {
     std::wstring notepad = std::wstring(windows, length) + L"\\notepad.exe";
     std::wstring line = L"\"" + notepad + L"\" " + QuoteArg(WidePath(path));
