@@ -135,7 +135,9 @@ inline constexpr RegisterColumn kTable[] = {
 inline constexpr std::span<const RegisterColumn> kRegisterColumns = register_columns::kTable;
 
 // Every column has what its kind reads; the first two shown ones hold the
-// total line's name and count, so they sum nothing.
+// total line's name and count, so they sum nothing. Checked by a test, not a
+// static_assert: under the sanitizers the getters' null checks are not
+// constant expressions.
 constexpr bool RegisterColumnsWhole() {
   int shown = 0;
   for (const RegisterColumn& c : kRegisterColumns) {
@@ -147,7 +149,6 @@ constexpr bool RegisterColumnsWhole() {
   }
   return shown >= 2;
 }
-static_assert(RegisterColumnsWhole(), "a register column lacks what its kind needs");
 
 // The column's cell as the text, CSV and the window show it.
 std::string RegisterCell(const RegisterColumn& column, const ActRecord& record);

@@ -34,6 +34,7 @@
 #include "session/launcher.h"
 #include "session/program_folder.h"
 #include "session/read_ahead.h"
+#include "util/files.h"
 
 namespace kw {
 
@@ -229,5 +230,17 @@ class Session {
   // Last, so it is waited for before anything it could outlive.
   kw::ReadAhead read_ahead_;
 };
+
+// A failed write shows its error and leaves the command's result as it was.
+template <typename F>
+void Session::Guarded(F&& f) {
+  last_error_.clear();
+  try {
+    f();
+  } catch (const IoError& e) {
+    last_error_ = e.what();
+    dialogs_.ErrorMessage(last_error_);
+  }
+}
 
 }  // namespace kw

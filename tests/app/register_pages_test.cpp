@@ -68,8 +68,12 @@ TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
   const QStringList numbers = Column(table, app::RegisterModel::kNumber);
   ASSERT_EQ(folders.size(), numbers.size());
   for (qsizetype i = 0; i < folders.size(); ++i) {
-    if (numbers[i] == Q("2016\\1")) EXPECT_EQ(folders[i], QString());
-    if (numbers[i] == Q("A-1")) EXPECT_EQ(folders[i], Q("A1"));
+    if (numbers[i] == Q("2016\\1")) {
+      EXPECT_EQ(folders[i], QString());
+    }
+    if (numbers[i] == Q("A-1")) {
+      EXPECT_EQ(folders[i], Q("A1"));
+    }
   }
   for (int col = 0; col + 1 < table->model()->columnCount(); ++col)
     for (const QString& text : Column(table, col))

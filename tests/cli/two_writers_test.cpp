@@ -129,8 +129,9 @@ TEST_F(TwoWritersTest, RelativeFoldersNameWhatTheCallerSees) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     RunResult r = Actorder(args, elsewhere);
     EXPECT_EQ(r.code, 0) << r.out;
-    if (c.args[0] == "show")
+    if (c.args[0] == "show") {
       EXPECT_NE(UpperCopy(r.out).find("ELSEWHERE"), std::string::npos) << r.out;
+    }
     c.check();
     // The program's own act-order of that number is never touched.
     EXPECT_EQ(Files(prog_ + Sep("Acts/5/")), own);

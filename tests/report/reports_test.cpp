@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "report/register_columns.h"
 #include "report/register_reader.h"
 #include "report/report_pages.h"
 #include "support/register_data.h"
@@ -290,3 +291,7 @@ TEST_F(Reports2026Test, EveryFigureReconcilesWithTheForms) {
 
 }  // namespace
 }  // namespace kw::test
+
+TEST(RegisterColumnsTest, EveryColumnHasWhatItsKindReads) {
+  EXPECT_TRUE(kw::RegisterColumnsWhole());
+}
