@@ -213,6 +213,10 @@ std::string SummaryTitle(const WorksSummary& s, bool overall) {
   return who + std::string(", актов: "_w) + std::to_string(s.acts);
 }
 
+// At namespace scope: clang 14 crashes on this literal inside the template.
+constexpr std::string_view kLeftOutOfTheForms =
+    "Внимание: строки не вошли в печатные формы (код не найден в списке), не учтены"_w;
+
 template <typename Lines>
 std::vector<std::string> Works(const WorksReport& w, const Period& period, Lines lines_of,
                                bool text) {
@@ -231,8 +235,7 @@ std::vector<std::string> Works(const WorksReport& w, const Period& period, Lines
     WorksSummary apart;
     apart.gis = w.unknown_gis;
     apart.pvr = w.unknown_pvr;
-    const std::string title(
-        "Внимание: строки не вошли в печатные формы (код не найден в списке), не учтены"_w);
+    const std::string title(kLeftOutOfTheForms);
     lines.push_back("");
     lines.push_back(text ? title : CsvField(title));
     if (!apart.gis.empty()) Append(lines, lines_of(GisWorksTable(apart)));

@@ -1,5 +1,4 @@
 // The act-order register commands: new, copy, export, delete and the recycle bin.
-#include "session/session.h"
 #include "entry/checks.h"
 #include "format/act_folder.h"
 #include "format/list_files.h"
@@ -9,6 +8,7 @@
 #include "output/form.h"
 #include "session/add_list_entry.h"
 #include "session/save.h"
+#include "session/session.h"
 #include "session/session_texts.h"
 #include "util/clock.h"
 #include "util/cp1251_table.h"

@@ -17,7 +17,8 @@ inline constexpr std::string_view kRelayInActs =
     "Программа печати не может работать в папке Акт-Нарядов: "_w;
 inline constexpr std::string_view kNotExported = "Файл не прочитан и не скопирован: "_w;
 inline constexpr std::string_view kBadNumber = "Недопустимый номер Акт-Наряда: "_w;
-inline constexpr std::string_view kLinkedAct = "Папка Акт-Наряда - ссылка, программа её не удаляет: "_w;
+inline constexpr std::string_view kLinkedAct =
+    "Папка Акт-Наряда - ссылка, программа её не удаляет: "_w;
 inline constexpr std::string_view kDriveInActs =
     "Папка экспорта лежит в папке Акт-Нарядов, экспорт туда не делается: "_w;
 inline constexpr std::string_view kDuplicate = "Темнота! Такой номер уже есть !"_w;
@@ -33,7 +34,8 @@ inline constexpr std::string_view kRestoreTaken = "Номер занят. Вве
 inline constexpr std::string_view kNotRestored = "Акт-Наряд не восстановлен из корзины : "_w;
 inline constexpr std::string_view kEmptyBinQuestion =
     "Очистить корзину? Удаленные Акт-Наряды будут потеряны безвозвратно."_w;
-inline constexpr std::string_view kBinNotEmptied = "Не все Акт-Наряды удалось удалить из корзины."_w;
+inline constexpr std::string_view kBinNotEmptied =
+    "Не все Акт-Наряды удалось удалить из корзины."_w;
 inline constexpr std::string_view kSavedAt = "Сохранено "_w;
 inline constexpr std::string_view kSavedLeaving = "при выходе из поля"_w;
 inline constexpr std::string_view kSavedButton = "кнопкой «Сохранить»"_w;
