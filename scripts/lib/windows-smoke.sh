@@ -18,7 +18,11 @@ fi
 source "$root/scripts/lib/windows-env.sh"
 # A window manager, as on a desktop: it gives the program's windows the
 # keyboard and closes them the way a user's close button does.
-openbox >/dev/null 2>&1 &
+# Its log goes to a home of its own in the build tree, never the user's.
+wm_home="$root/build/windows-smoke-home"
+mkdir -p "$wm_home"
+HOME="$wm_home" XDG_CACHE_HOME="$wm_home/.cache" XDG_CONFIG_HOME="$wm_home/.config" \
+  openbox >/dev/null 2>&1 &
 wm=$!
 
 out="$root/build/windows-smoke"
