@@ -1,5 +1,7 @@
 #include "app/export.h"
 
+#include <QFileDialog>
+
 #include "app/text.h"
 #include "report/report_pages.h"
 #include "util/files.h"
@@ -21,6 +23,15 @@ bool ExportCsv(const std::vector<std::string>& lines, const QString& path, Dialo
     dialogs.ErrorMessage(e.what());
     return false;
   }
+}
+
+QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& suffix) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace kw::app

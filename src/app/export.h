@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,8 @@ namespace kw::app {
 bool ExportPdf(const TextPages& doc, const QString& path, Dialogs& dialogs);
 // `lines` are Windows-1251 CSV lines.
 bool ExportCsv(const std::vector<std::string>& lines, const QString& path, Dialogs& dialogs);
+
+// The system's save dialog for one file of `filter`; empty when cancelled.
+QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& suffix);
 
 }  // namespace kw::app

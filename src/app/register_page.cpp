@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/export.h"
 #include "app/text.h"
 #include "report/report_pages.h"
 #include "report/reports.h"
@@ -139,12 +140,7 @@ RegisterPage::RegisterPage(RegisterSource& source, PagePrinter* printer, Dialogs
   }
   layout->addLayout(bar);
   choose_file = [this](const QString& filter, const QString& suffix) {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    return AskSaveFileName(this, filter, suffix);
   };
 
   model_ = new RegisterModel(this);

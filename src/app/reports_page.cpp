@@ -85,12 +85,7 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   layout->addWidget(Tabs, 1);
 
   choose_file = [this](const QString& filter, const QString& suffix) {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(filter);
-    dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    return AskSaveFileName(this, filter, suffix);
   };
 
   // The current month unless the user types another period.
