@@ -250,7 +250,7 @@ Session::SaveResult Session::ResolveDiskChange(SaveOutcome outcome, bool compact
             SaveOutcome::kSaved)
           return SaveResult::kNotSaved;
         // The new act-order is open, as typed: it is what was just saved.
-        current_folder_ = AbsolutePath(target->folder + kDirSep);
+        current_folder_ = AbsolutePath(target->folder);
         seen_ = watch_disk_ ? std::optional<ActFolderStamp>(seen) : std::nullopt;
         edit_start_.reset();
         if (on_folder_changed) on_folder_changed();
