@@ -6,7 +6,7 @@
 # tests read PDF files and print with.
 kw_install_deps() {
   local pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
-              libgtest-dev libgmock-dev libbenchmark-dev python3
+              libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev python3
               clang clang-format libclang-rt-14-dev poppler-utils qt6-translations-l10n
               cups cups-client printer-driver-cups-pdf fonts-liberation xdg-utils "$@")
   local missing=()
