@@ -106,6 +106,7 @@ ChartData ActsPerMonthChart(const std::vector<const ActRecord*>& records, const 
   c.title = "Акт-Наряды по месяцам"_w;
   c.unit = "актов"_w;
   c.whole = true;
+  c.timeline = true;
   c.series = {Series("Акт-Нарядов"_w)};
   int last = period.to;
   const int month_of_last = last / 100 % 100;

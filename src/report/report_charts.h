@@ -20,7 +20,8 @@ struct ChartData {
   std::string title;
   std::string unit;  // the value axis' caption
   bool stacked = false;
-  bool whole = false;  // values are counts: whole-number ticks
+  bool whole = false;     // values are counts: whole-number ticks
+  bool timeline = false;  // categories are months in order, drawn left to right
   std::vector<std::string> categories;
   std::vector<ChartSeries> series;
   // True when there is nothing to draw: no category or every value zero.

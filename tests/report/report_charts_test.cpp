@@ -108,6 +108,7 @@ TEST_F(ReportChartsTest, ActOrdersPerMonthOverTheYearEndingWithThePeriod) {
   EXPECT_EQ(c.categories.front(), "01.2015");
   EXPECT_EQ(c.categories.back(), "12.2015");
   EXPECT_TRUE(c.whole);
+  EXPECT_TRUE(c.timeline);
   ASSERT_EQ(c.series.size(), 1u);
   EXPECT_EQ(c.series[0].values, (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3}));
   // A year ending in January 2016 reaches back over the turn: February 2015 on.
@@ -116,8 +117,9 @@ TEST_F(ReportChartsTest, ActOrdersPerMonthOverTheYearEndingWithThePeriod) {
   EXPECT_EQ(jan.categories.back(), "01.2016");
   EXPECT_EQ(jan.series[0].values, (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 1}));
   // The filter: ТНГ had A0 in November and A1 and D1 in December.
-  EXPECT_EQ(ActsPerMonthChart(FilterRecords(reader.records(), W(" ТНГ ")), december).series[0].values,
-            (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}));
+  EXPECT_EQ(
+      ActsPerMonthChart(FilterRecords(reader.records(), W(" ТНГ ")), december).series[0].values,
+      (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}));
   // An open period ends with the latest act-order's month (January 2016).
   EXPECT_EQ(ActsPerMonthChart(reader.records(), Period{}).categories.back(), "01.2016");
   EXPECT_TRUE(ActsPerMonthChart({}, Period{}).categories.empty());
