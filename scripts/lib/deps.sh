@@ -3,9 +3,11 @@
 # compilers and libraries: Liberation Mono, the font fontconfig gives for the
 # printing font "Courier New"; xdg-utils, whose xdg-open opens the pages in
 # the desktop's text viewer; poppler-utils and CUPS with cups-pdf, which the
-# tests read PDF files and print with.
+# tests read PDF files and print with. Qt Charts draws the reports' charts;
+# its CMake files need Qt OpenGL's, which its package does not pull in.
 kw_install_deps() {
   local pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+              qt6-charts-dev libqt6opengl6-dev
               libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev python3
               clang clang-format libclang-rt-14-dev poppler-utils qt6-translations-l10n
               cups cups-client printer-driver-cups-pdf fonts-liberation xdg-utils "$@")
