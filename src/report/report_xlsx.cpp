@@ -18,8 +18,9 @@
 #ifdef KW_HAVE_XLSX
 #include <xlsxwriter.h>
 #ifndef _WIN32
-#include <clocale>
 #include <locale.h>
+
+#include <clocale>
 #endif
 #endif
 
@@ -53,8 +54,9 @@ bool XlsxAvailable() {
 }
 
 void WriteXlsxFile(std::string_view path, const std::vector<ReportSheet>&) {
-  throw IoError(std::string("Эта сборка программы не сохраняет .xlsx (собрана без libxlsxwriter): "_w) +
-                std::string(path));
+  throw IoError(
+      std::string("Эта сборка программы не сохраняет .xlsx (собрана без libxlsxwriter): "_w) +
+      std::string(path));
 }
 
 #else
@@ -193,8 +195,12 @@ class SheetWriter {
       Check(worksheet_write_number(sheet_, r, c, cell.value, format));
     } else if (kind == CellKind::kDate && cell.value > 0) {
       const int key = static_cast<int>(cell.value);
-      lxw_datetime day{key / 10000, static_cast<uint8_t>(key / 100 % 100),
-                       static_cast<uint8_t>(key % 100), 0, 0, 0};
+      lxw_datetime day{key / 10000,
+                       static_cast<uint8_t>(key / 100 % 100),
+                       static_cast<uint8_t>(key % 100),
+                       0,
+                       0,
+                       0};
       widths_.Fit(col, 10);
       Check(worksheet_write_datetime(sheet_, r, c, &day, f_.date));
     } else {
