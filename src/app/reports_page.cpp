@@ -60,12 +60,15 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   ButtonPreview = make_button("ButtonReportPreview", "Просмотр", &ReportsPage::Preview);
   ButtonPdf = make_button("ButtonReportPdf", "PDF", &ReportsPage::SavePdf);
   ButtonCsv = make_button("ButtonReportCsv", "CSV", &ReportsPage::SaveCsv);
+  ButtonXlsx = make_button("ButtonReportXlsx", "XLSX", &ReportsPage::SaveXlsx);
+  SetUpXlsxButton(ButtonXlsx);
   bar->addWidget(new QLabel(U8("Период с")));
   bar->addWidget(EditFrom);
   bar->addWidget(new QLabel(U8("по")));
   bar->addWidget(EditTo);
   bar->addStretch(1);
-  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv}) bar->addWidget(b);
+  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
+    bar->addWidget(b);
   layout->addLayout(bar);
 
   Tabs = new QTabWidget;
@@ -129,6 +132,11 @@ std::vector<std::string> ReportsPage::CurrentCsv() const {
   return Tabs->currentIndex() == 0 ? TimesheetCsv(timesheet_, period_) : WorksCsv(works_, period_);
 }
 
+std::vector<ReportSheet> ReportsPage::CurrentSheets() const {
+  return Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
+                                   : WorksSheets(works_, period_);
+}
+
 void ReportsPage::Print() {
   if (!printer_.Available()) {
     dialogs_.ErrorMessage(std::string(NoPrinterText()));
@@ -159,6 +167,12 @@ void ReportsPage::SaveCsv() {
   const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
   ExportCsv(CurrentCsv(), path, dialogs_);
+}
+
+void ReportsPage::SaveXlsx() {
+  const QString path = choose_file(U8("Excel (*.xlsx)"), QStringLiteral("xlsx"));
+  if (path.isEmpty()) return;
+  ExportXlsx(CurrentSheets(), path, dialogs_);
 }
 
 void ReportsPage::showEvent(QShowEvent* event) {
