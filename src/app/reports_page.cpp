@@ -63,6 +63,8 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   ButtonPreview = make_button("ButtonReportPreview", "Просмотр", &ReportsPage::Preview);
   ButtonPdf = make_button("ButtonReportPdf", "PDF", &ReportsPage::SavePdf);
   ButtonCsv = make_button("ButtonReportCsv", "CSV", &ReportsPage::SaveCsv);
+  ButtonXlsx = make_button("ButtonReportXlsx", "XLSX", &ReportsPage::SaveXlsx);
+  SetUpXlsxButton(ButtonXlsx);
   bar->addWidget(new QLabel(U8("Период с")));
   bar->addWidget(EditFrom);
   bar->addWidget(new QLabel(U8("по")));
@@ -74,7 +76,8 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   bar->addSpacing(12);
   bar->addWidget(new QLabel(U8("Отбор:")));
   bar->addWidget(EditFind, 1);
-  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv}) bar->addWidget(b);
+  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
+    bar->addWidget(b);
   layout->addLayout(bar);
 
   Tabs = new QTabWidget;
@@ -167,6 +170,11 @@ std::vector<std::string> ReportsPage::CurrentCsv() const {
       true);
 }
 
+std::vector<ReportSheet> ReportsPage::CurrentSheets() const {
+  return Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
+                                   : WorksSheets(works_, period_);
+}
+
 void ReportsPage::Print() {
   if (!printer_.Available()) {
     dialogs_.ErrorMessage(std::string(NoPrinterText()));
@@ -204,6 +212,12 @@ void ReportsPage::SaveCsv() {
   const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
   ExportCsv(CurrentCsv(), path, dialogs_);
+}
+
+void ReportsPage::SaveXlsx() {
+  const QString path = choose_file(U8("Excel (*.xlsx)"), QStringLiteral("xlsx"));
+  if (path.isEmpty()) return;
+  ExportXlsx(CurrentSheets(), path, dialogs_);
 }
 
 void ReportsPage::showEvent(QShowEvent* event) {

@@ -16,6 +16,7 @@
 #include "app/page_printer.h"
 #include "app/register_source.h"
 #include "report/register_records.h"
+#include "report/report_pages.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -48,6 +49,7 @@ class ReportsPage : public QWidget {
   QPushButton* ButtonPreview = nullptr;
   QPushButton* ButtonPdf = nullptr;
   QPushButton* ButtonCsv = nullptr;
+  QPushButton* ButtonXlsx = nullptr;
 
   // Asks for the file to save to (caption filter, default suffix); the window
   // uses a file dialog, tests answer themselves. Empty: cancelled.
@@ -56,12 +58,14 @@ class ReportsPage : public QWidget {
   // The report on the current tab, Windows-1251 lines.
   std::vector<std::string> CurrentText() const;
   std::vector<std::string> CurrentCsv() const;
+  std::vector<ReportSheet> CurrentSheets() const;
   const Period& period() const { return period_; }
 
   void Print();
   void Preview();
   void SavePdf();
   void SaveCsv();
+  void SaveXlsx();
 
   // Small, so the window keeps its smallest size with these pages in it; a
   // narrower page clips its tool row rather than widening the window.
