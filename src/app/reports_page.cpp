@@ -29,12 +29,13 @@ QString Joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
-                         std::function<QFont()> font, QWidget* parent)
+                         std::function<QFont()> font, const RefList* roster, QWidget* parent)
     : QWidget(parent),
       source_(source),
       printer_(printer),
       dialogs_(dialogs),
-      font_(std::move(font)) {
+      font_(std::move(font)),
+      roster_(roster) {
   setObjectName(QStringLiteral("ReportsPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -114,7 +115,7 @@ void ReportsPage::PeriodEdited() {
 
 void ReportsPage::Show() {
   const auto snapshot = source_.snapshot();
-  timesheet_ = MakeTimesheet(snapshot->pointers, period_);
+  timesheet_ = MakeTimesheet(snapshot->pointers, period_, roster_);
   works_ = MakeWorks(snapshot->pointers, period_);
   TextTimesheet->setPlainText(Joined(TimesheetText(timesheet_, period_)));
   TextWorks->setPlainText(Joined(WorksText(works_, period_)));
