@@ -20,21 +20,22 @@ std::vector<std::string> RosterAdditions(const std::vector<std::string>& roster,
   std::stable_sort(acts.begin(), acts.end(), [](const ActRecord* a, const ActRecord* b) {
     return a->date_key < b->date_key;
   });
-  std::map<std::string, RosterPerson> numbered;  // number -> person
+  std::map<std::string, RosterPerson> numbered;    // number -> person
   std::map<std::string, RosterPerson> unnumbered;  // name key -> person
+  std::map<std::string, bool> numbered_names;      // typed with a number somewhere
   for (const ActRecord* a : acts) {
     for (const CrewLine& c : a->crew) {
       // As the line will hold them, so that a second fill finds them.
       const std::string number = RosterText(c.number), name = RosterText(c.name);
-      if (name.empty() || known.OfNumber(number)) continue;
+      if (name.empty()) continue;
+      if (!number.empty()) numbered_names[PersonKey(name)] = true;
+      if (known.OfNumber(number)) continue;
       RosterPerson& p = number.empty() ? unnumbered[PersonKey(name)] : numbered[number];
       p.number = number;
       if (name.size() > p.name.size()) p.name = name;
       if (!c.position.empty()) p.position = RosterText(c.position);
     }
   }
-  std::map<std::string, bool> numbered_names;
-  for (const auto& [number, p] : numbered) numbered_names[PersonKey(p.name)] = true;
   std::vector<RosterPerson> people;
   for (auto& [number, p] : numbered) people.push_back(std::move(p));
   for (auto& [key, p] : unnumbered)
