@@ -62,11 +62,11 @@ TEST_F(FillRosterTest, AMissingRosterIsMadeOfEveryoneOnceInNameOrder) {
 TEST_F(FillRosterTest, FillingAgainAppendsOnlyNewPeopleAndKeepsEveryLineInItsPlace) {
   // Lines of the user's or another program's: a number the act-orders spell
   // otherwise, an empty line, a name typed without "=", an edited line.
-  const std::string own = W(
-      "3002=Смирнов Алексей Андреевич|Ведущий геофизик\r\n"
-      "\r\n"
-      "Волков Виктор\r\n"
-      "3001=Кузнецов О.П.|Начальник партии\r\n");
+  const std::string own =
+      W("3002=Смирнов Алексей Андреевич|Ведущий геофизик\r\n"
+        "\r\n"
+        "Волков Виктор\r\n"
+        "3001=Кузнецов О.П.|Начальник партии\r\n");
   WriteAll(roster, own);
   // A new act-order: 3005 is new, 3001 and Волков are listed.
   fs::copy(FsPath(acts + "R2"), FsPath(acts + "R3"), fs::copy_options::recursive);
