@@ -32,12 +32,13 @@ QString Joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
-                         std::function<QFont()> font, QWidget* parent)
+                         std::function<QFont()> font, const RefList* roster, QWidget* parent)
     : QWidget(parent),
       source_(source),
       printer_(printer),
       dialogs_(dialogs),
-      font_(std::move(font)) {
+      font_(std::move(font)),
+      roster_(roster) {
   setObjectName(QStringLiteral("ReportsPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -147,7 +148,7 @@ void ReportsPage::Show() {
   const auto snapshot = source_.snapshot();
   const std::vector<const ActRecord*> records =
       FilterRecords(snapshot->pointers, ToCp1251(EditFind->text()));
-  timesheet_ = MakeTimesheet(records, period_);
+  timesheet_ = MakeTimesheet(records, period_, roster_);
   works_ = MakeWorks(records, period_);
   TextTimesheet->setPlainText(Joined(WithFilter(TimesheetText(timesheet_, period_), false)));
   TextWorks->setPlainText(Joined(WithFilter(WorksText(works_, period_), false)));

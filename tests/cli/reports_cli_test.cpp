@@ -148,6 +148,38 @@ TEST(ReportsCli, FiguresAreSummedThenRoundedToTwoDecimals) {
   EXPECT_NE(r.out.find("\"acts\": 2, \"well\": 0.67,"), std::string::npos) << r.out;
 }
 
+// `roster` fills the crew roster from Acts (the register of December 2026),
+// and the timesheet names people by it.
+TEST(ReportsCli, RosterFillsFromTheActsAndTheTimesheetNamesByIt) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::copy(FsPath(RegisterDataFolder() + "Acts2026"), FsPath(dir.path("Acts")),
+           fs::copy_options::recursive);
+  fs::create_directories(FsPath(dir.path("!SYS")));
+  RunResult r = Report({"roster"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "Добавлено в список работников из Актов-Нарядов: 5\n");
+  EXPECT_EQ(ReadAll(dir.path("!SYS/LSostav.txt")), W("=Волков Виктор|Машинист\r\n"
+                                                     "2001=Кузнецов Олег|Каротажник\r\n"
+                                                     "3001=Орлов|Рабочий\r\n"
+                                                     "2003=Смирнов А.А.|Геофизик\r\n"
+                                                     "2004=Смирнов А.А.|Геофизик\r\n"));
+  r = Report({"roster"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "В списке работников уже есть все, кто записан в Актах-Нарядах\n");
+
+  // The register's own roster: 2005 is Волков, typed without a number.
+  fs::copy_file(FsPath(RegisterDataFolder() + Sep("SYS2026/LSostav.txt")),
+                FsPath(dir.path("!SYS/LSostav.txt")), fs::copy_options::overwrite_existing);
+  r = Report({"timesheet", "--json", "--from", "01.12.2026", "--to", "31.12.2026"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("{\"number\": \"2005\", \"name\": \"Волков Виктор\", "
+                       "\"position\": \"Машинист\", \"acts\": 1,"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"name\": \"Кузнецов Олег Петрович\""), std::string::npos) << r.out;
+}
+
 TEST(ReportsCli, BadArgumentsAreUsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"timesheet", "--from", "01.12.2015"},
