@@ -228,12 +228,10 @@ TEST_F(RegisterIndexTest, ADamagedForeignOrOlderIndexIsNeverTrustedAndMadeAnew) 
                      fs::remove(FsPath(file));
                      Sql(file, "CREATE TABLE folders(x); INSERT INTO folders VALUES(1);");
                    }});
-  cases.push_back({"another version", [&] {
-                     Sql(file, "UPDATE meta SET value = '0 old' WHERE key = 'version'");
-                   }});
-  cases.push_back({"an entry of wrong bytes", [&] {
-                     Sql(file, "UPDATE folders SET entry = x'0102' WHERE rel = 'A1'");
-                   }});
+  cases.push_back({"another version",
+                   [&] { Sql(file, "UPDATE meta SET value = '0 old' WHERE key = 'version'"); }});
+  cases.push_back({"an entry of wrong bytes",
+                   [&] { Sql(file, "UPDATE folders SET entry = x'0102' WHERE rel = 'A1'"); }});
   cases.push_back({"an entry missing", [&] {
                      // A folder without an entry is read.
                      Sql(file, "DELETE FROM folders WHERE rel = 'A2'");
