@@ -194,6 +194,9 @@ void TForm1::BuildWindow() {
   LabelCheck->setObjectName(QStringLiteral("LabelCheck"));
   LabelCheck->setStyleSheet(QStringLiteral("color: #a00000"));
   LabelCheck->setTextFormat(Qt::PlainText);
+  // A long note is clipped rather than widening the window past the size it
+  // was restored to (its first-tick font note arrives after the layout).
+  LabelCheck->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   status->addWidget(LabelTimeSys);
   status->addSpacing(16);
   status->addWidget(LabelSaved);
