@@ -159,8 +159,15 @@ void ReportsPage::Show() {
 std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines, bool csv) const {
   const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
   if (caption.empty() || lines.empty()) return lines;
-  lines.insert(lines.begin() + 1,
-               csv ? CsvLines(ReportTable{{ReportColumn{caption, CellKind::kText, {}, false}}, {}, {}})[0] : caption);
+  std::string line = caption;
+  if (csv) {
+    // One quoted field, as the CSV's title line is.
+    ReportTable one;
+    one.columns.emplace_back();
+    one.columns.back().caption = caption;
+    line = CsvLines(one).front();
+  }
+  lines.insert(lines.begin() + 1, line);
   return lines;
 }
 
