@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -168,9 +169,17 @@ RegisterPage::RegisterPage(RegisterSource& source, PagePrinter* printer, Dialogs
   // Columns as wide as their texts, measured on a few hundred lines.
   Table->horizontalHeader()->setResizeContentsPrecision(300);
   layout->addWidget(Table, 1);
+  auto* foot = new QHBoxLayout;
   LabelTotal = new QLabel;
   LabelTotal->setObjectName(QStringLiteral("LabelRegisterTotal"));
-  layout->addWidget(LabelTotal);
+  foot->addWidget(LabelTotal, 1);
+  ProgressRead = new QProgressBar;
+  ProgressRead->setObjectName(QStringLiteral("ProgressRegisterRead"));
+  ProgressRead->setFormat(U8("Прочитано папок: %v из %m"));
+  ProgressRead->setMinimumWidth(240);
+  ProgressRead->hide();
+  foot->addWidget(ProgressRead);
+  layout->addLayout(foot);
 
   connect(EditFrom, &QLineEdit::textChanged, this, &RegisterPage::PeriodEdited);
   connect(EditTo, &QLineEdit::textChanged, this, &RegisterPage::PeriodEdited);
@@ -186,7 +195,20 @@ RegisterPage::RegisterPage(RegisterSource& source, PagePrinter* printer, Dialogs
   });
   alive_ = &source_;
   connect(&source_, &RegisterSource::Updated, this, &RegisterPage::Show);
+  connect(&source_, &RegisterSource::Progress, this, &RegisterPage::ShowProgress);
+  connect(&source_, &RegisterSource::Finished, this, &RegisterPage::ShowTotal);
   Show();
+}
+
+void RegisterPage::ShowProgress(int read, int total) {
+  // Looking at the folders before reading: a bar that runs to and fro.
+  const bool reading = source_.busy() && (total > 0 || !source_.loaded());
+  if (reading) {
+    ProgressRead->setRange(0, total);
+    ProgressRead->setValue(read);
+  }
+  ProgressRead->setVisible(reading);
+  if (!source_.loaded()) ShowTotal();
 }
 
 void RegisterPage::Show() {
@@ -263,6 +285,11 @@ void RegisterPage::SaveXlsx() {
 }
 
 void RegisterPage::ShowTotal() {
+  if (!source_.loaded()) {
+    // Nothing read yet is no empty register.
+    LabelTotal->setText(U8("Реестр читается..."));
+    return;
+  }
   const std::vector<const ActRecord*> shown = ShownRecords();
   const RegisterTotals totals = SumRegister(shown);
   QString text = U8("Актов: ") + QString::number(totals.acts);
@@ -277,6 +304,7 @@ void RegisterPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   source_.SetWatched(true);
   source_.Refresh();
+  ShowProgress(source_.progress_read(), source_.progress_total());
 }
 
 void RegisterPage::hideEvent(QHideEvent* event) {

@@ -19,6 +19,7 @@
 #include "session/dialogs.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QLineEdit;
 class QTableView;
@@ -110,6 +111,8 @@ class RegisterPage : public QWidget {
   QLineEdit* EditFind = nullptr;
   QTableView* Table = nullptr;
   QLabel* LabelTotal = nullptr;
+  // While folders are read: folders read of all.
+  QProgressBar* ProgressRead = nullptr;
 
   QPushButton* ButtonPrint = nullptr;
   QPushButton* ButtonPreview = nullptr;
@@ -147,6 +150,7 @@ class RegisterPage : public QWidget {
   void Show();
   void PeriodEdited();
   void ShowTotal();
+  void ShowProgress(int read, int total);
 
   RegisterSource& source_;
   PagePrinter* printer_;

@@ -170,7 +170,15 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
   if (period.from > period.to) return cli::Usage(err, cli::kFromAfterTo);
 
   RegisterReader reader(program_folder + "Acts" + kDirSep);
-  reader.Refresh();
+  {
+    // The window's index spares reading unchanged folders; every act file's
+    // stamp is still checked, and this command only reads: an index it
+    // cannot use (missing, locked, damaged) leaves it to the folders.
+    RegisterIndex index(program_folder + std::string(kRegisterIndexFile),
+                        RegisterIndex::Mode::kRead);
+    if (index.usable()) reader.LoadIndex(index);
+  }
+  reader.Refresh(RegisterCheck::kFull);
 
   if (command == "register") {
     const auto rows = RegisterRows(reader.records(), period);

@@ -133,7 +133,9 @@ TEST_F(RegisterPagesTest, RegisterFollowsCommandsAndFolderChanges) {
   fs::create_directories(FsPath(dir.path("Acts/X9")));
   WriteAll(dir.path("Acts/X9/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\nNumAct=X-9\r\n");
   EXPECT_TRUE(WaitFor([&] { return page->model()->rowCount() == 12; }, 5000));
-  // A file written in place, the folder untouched: found by the page's look every few seconds.
+  // A file written in place, the folder untouched: found by the page's slower
+  // full look at every act file (a minute in use; quicker here).
+  form->findChild<app::RegisterSource*>()->SetPoll(200, 3);
   const std::string ini = dir.path("Acts/A1/ThisAct.ini");
   std::string text = ReadAll(ini);
   text.replace(text.find("NumAct=A-1"), 10, "NumAct=A-1b");
