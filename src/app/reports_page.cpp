@@ -153,8 +153,9 @@ void ReportsPage::Show() {
 std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines, bool csv) const {
   const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
   if (caption.empty() || lines.empty()) return lines;
-  lines.insert(lines.begin() + 1,
-               csv ? CsvLines(ReportTable{{caption}, {false}, {}, {}})[0] : caption);
+  ReportTable quoted;  // the caption as a CSV field
+  quoted.columns.push_back({caption, CellKind::kText, {}, false});
+  lines.insert(lines.begin() + 1, csv ? CsvLines(quoted)[0] : caption);
   return lines;
 }
 
@@ -171,8 +172,14 @@ std::vector<std::string> ReportsPage::CurrentCsv() const {
 }
 
 std::vector<ReportSheet> ReportsPage::CurrentSheets() const {
-  return Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
-                                   : WorksSheets(works_, period_);
+  std::vector<ReportSheet> sheets = Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
+                                                              : WorksSheets(works_, period_);
+  // The filter under each sheet's title, as in the text and CSV.
+  const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
+  if (!caption.empty())
+    for (ReportSheet& s : sheets)
+      s.above.insert(s.above.begin() + (s.above.empty() ? 0 : 1), caption);
+  return sheets;
 }
 
 void ReportsPage::Print() {
