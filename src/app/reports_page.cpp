@@ -184,8 +184,14 @@ std::vector<std::string> ReportsPage::CurrentCsv() const {
 }
 
 std::vector<ReportSheet> ReportsPage::CurrentSheets() const {
-  return Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
-                                   : WorksSheets(works_, period_);
+  std::vector<ReportSheet> sheets = Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
+                                                              : WorksSheets(works_, period_);
+  // The filter under each sheet's title, as in the text and CSV.
+  const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
+  if (!caption.empty())
+    for (ReportSheet& s : sheets)
+      s.above.insert(s.above.begin() + (s.above.empty() ? 0 : 1), caption);
+  return sheets;
 }
 
 void ReportsPage::Print() {

@@ -191,6 +191,8 @@ TEST(ReportsCli, BadArgumentsAreUsageErrors) {
            {"register", "--to"},
            {"register", "--from", "02.12.2015", "--to", "01.12.2015"},
            {"register", "--json", "--csv"},
+           {"register", "--xlsx"},
+           {"register", "--csv", "--xlsx", "r.xlsx"},
            {"register", "extra"}}) {
     const RunResult r = Report(args);
     EXPECT_EQ(r.code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
@@ -249,6 +251,40 @@ TEST(ReportsCli, RegisterTrustsTheIndexNoFurtherThanTheStampsAndNeverWritesIt) {
   EXPECT_EQ(ReadAll(index), "damaged");
   std::filesystem::remove(FsPath(index));
   EXPECT_EQ(Report({"register", "--json"}, dir.path()).out, with.out);
+}
+
+// The workbook's cells are compared with the JSON by xlsx_check.py (which
+// windows-test.sh also runs against actorder.exe under Wine); here: the file
+// lands whole where it is named, a Russian folder and a relative name
+// included, over an older one, and a folder that is not there is an error.
+TEST(ReportsCli, WorkbooksAreSavedWhereNamed) {
+  TempDir dir;
+  const std::string folder = dir.path("Отчёты за декабрь");
+  std::filesystem::create_directories(FsPath(folder));
+  WriteAll(folder + Sep("/Табель.xlsx"), "an older file");
+  const RunResult r = Actorder({"--program-folder", RegisterDataFolder(), "timesheet", "--from",
+                                "01.12.2015", "--to", "31.12.2015", "--xlsx", "Табель.xlsx"},
+                               folder);
+#ifdef KW_TEST_XLSX
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  const std::string bytes = ReadAll(folder + Sep("/Табель.xlsx"));
+  ASSERT_GT(bytes.size(), 22u);
+  EXPECT_EQ(bytes.substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(bytes.substr(bytes.size() - 22, 4), "PK\x05\x06");
+  for (const auto& e : std::filesystem::directory_iterator(FsPath(folder)))
+    EXPECT_EQ(e.path().filename(), FsPath("Табель.xlsx"));
+  const RunResult missing =
+      Report(With({"works", "--xlsx", dir.path("нет такой папки/works.xlsx")}, kDecember));
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.out.find("Ошибка записи файла: "), std::string::npos) << missing.out;
+  EXPECT_NE(missing.out.find("нет такой папки"), std::string::npos) << missing.out;
+#else
+  // A build without libxlsxwriter says so and writes nothing.
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("не сохраняет .xlsx"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadAll(folder + Sep("/Табель.xlsx")), "an older file");
+#endif
 }
 
 }  // namespace
