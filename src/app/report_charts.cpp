@@ -36,8 +36,8 @@ QChart* MakeChart(const ChartData& data) {
                   (data.Empty() ? QString::fromUtf8(" (нет данных)") : QString()));
   QAbstractBarSeries* series = nullptr;
   if (data.timeline)
-    series = data.stacked ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
-                          : new QBarSeries;
+    series =
+        data.stacked ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries) : new QBarSeries;
   else
     series = data.stacked ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
                           : new QHorizontalBarSeries;
@@ -119,15 +119,14 @@ void ChartPanel::SetCharts(std::vector<ChartData> charts) {
     } else {
       view = new QChartView(this);
       view->setRenderHint(QPainter::Antialiasing);
-      view->setMinimumSize(160, 120);
+      view->setMinimumSize(40, 40);
       row_->addWidget(view, 1);
     }
     QChart* old = view->chart();
     view->setChart(MakeChart(charts_[i]));
     delete old;
   }
-  for (qsizetype i = static_cast<qsizetype>(charts_.size()); i < views.size(); ++i)
-    delete views[i];
+  for (qsizetype i = static_cast<qsizetype>(charts_.size()); i < views.size(); ++i) delete views[i];
 #endif
 }
 

@@ -138,8 +138,8 @@ std::string EncodeRegisterEntry(const RegisterEntry& e) {
   const ActRecord& r = e.record;
   w.S(r.folder);
   w.U(static_cast<std::uint64_t>(r.state));
-  for (const std::string* s : {&r.number, &r.date, &r.party, &r.customer, &r.well, &r.oilfield,
-                               &r.task})
+  for (const std::string* s :
+       {&r.number, &r.date, &r.party, &r.customer, &r.well, &r.oilfield, &r.task})
     w.S(*s);
   w.I(r.date_key);
   w.D(r.hours);
@@ -284,11 +284,13 @@ bool Damage(int code) {
 // A prepared statement, finalized at the end of its scope.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    prepared_ = code_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
+  }
   ~Statement() { sqlite3_finalize(st_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  bool ok() const { return code_ == SQLITE_OK; }
+  bool ok() const { return prepared_ == SQLITE_OK; }
   int code() const { return code_; }
   sqlite3_stmt* get() { return st_; }
   int Step() { return code_ = sqlite3_step(st_); }
@@ -308,6 +310,7 @@ class Statement {
 
  private:
   sqlite3_stmt* st_ = nullptr;
+  int prepared_;
   int code_;
 };
 
@@ -334,7 +337,7 @@ int PragmaInt(sqlite3* db, const char* sql, int& code) {
   Statement st(db, sql);
   int v = 0;
   if (st.ok() && st.Step() == SQLITE_ROW) v = sqlite3_column_int(st.get(), 0);
-  code = st.ok() && (st.code() == SQLITE_ROW || st.code() == SQLITE_DONE) ? SQLITE_OK : st.code();
+  code = st.code() == SQLITE_ROW || st.code() == SQLITE_DONE ? SQLITE_OK : st.code();
   return v;
 }
 
@@ -363,9 +366,9 @@ void RegisterIndex::Fail(const std::string& what) {
 }
 
 bool RegisterIndex::Open(const std::string& path, Mode mode) {
-  const int flags = (mode == Mode::kRead ? SQLITE_OPEN_READONLY
-                                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                    SQLITE_OPEN_NOMUTEX;
+  const int flags =
+      (mode == Mode::kRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+      SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(SqlitePath(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     Fail("cannot open the register index");
     return false;
