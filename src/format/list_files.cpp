@@ -1,7 +1,10 @@
 #include "format/list_files.h"
 
+#include <unordered_set>
+
 #include "util/files.h"
 #include "util/folder_lock.h"
+#include "util/strings.h"
 
 namespace kw {
 
@@ -41,21 +44,43 @@ void SaveList(const RefList& list, std::string_view path) {
   WriteLinesFile(path, list.entries());
 }
 
-std::vector<std::string> AppendToListFile(
-    std::string_view path,
-    const std::function<std::vector<std::string>(const std::vector<std::string>& lines)>&
-        additions) {
-  const FolderLock lock(path);
-  std::optional<std::vector<std::string>> read = ReadListLines(path);
-  // One that exists but cannot be read is never written over with less.
-  if (!read && FileExists(path)) throw IoError(UnreadableFileText(path));
-  std::vector<std::string> lines = read ? std::move(*read) : std::vector<std::string>{};
-  std::vector<std::string> added = additions(lines);
-  if (added.empty()) return lines;
-  lines.insert(lines.end(), std::make_move_iterator(added.begin()),
-               std::make_move_iterator(added.end()));
-  WriteLinesFile(path, lines);
-  return lines;
+namespace {
+
+// The file's lines, then those of `list` the file lacks; true when the file
+// must be written (a line added, or no file yet).
+bool Merge(RefList& list, std::string_view path) {
+  auto disk = ReadListLines(path);
+  if (!disk) {
+    // One that is there but cannot be read (held by another program without
+    // read sharing) is never written over with what this one holds.
+    if (FileExists(path)) throw IoError(UnreadableFileText(path));
+    return true;  // the list as it is makes the file
+  }
+  std::unordered_set<std::string> held;
+  for (const std::string& line : *disk) held.insert(UpperCopy(line));
+  std::vector<std::string> merged = std::move(*disk);
+  const std::size_t on_disk = merged.size();
+  for (const std::string& entry : list.entries())
+    if (!TrimCopy(entry).empty() && held.insert(UpperCopy(entry)).second) merged.push_back(entry);
+  const bool added = merged.size() > on_disk;
+  if (merged != list.entries()) list.Assign(std::move(merged));
+  return added;
+}
+
+}  // namespace
+
+void MergeList(RefList& list, std::string_view path) {
+  FolderLock lock(path);
+  if (Merge(list, path)) SaveList(list, path);
+}
+
+bool AppendToList(RefList& list, std::string_view path, std::string entry) {
+  FolderLock lock(path);
+  Merge(list, path);
+  if (list.Contains(entry)) return false;
+  list.Append(std::move(entry));
+  SaveList(list, path);
+  return true;
 }
 
 void LoadLists(Lists& lists, const std::string& sys_folder) {
@@ -64,11 +89,9 @@ void LoadLists(Lists& lists, const std::string& sys_folder) {
   for (std::size_t i = 0; i < files.size(); ++i) LoadList(*targets[i], files[i]);
 }
 
-void SaveEditableLists(const Lists& lists, const std::string& sys_folder) {
-  SaveList(lists.zak, sys_folder + ListFileName(ListKind::kZak));
-  SaveList(lists.mesto, sys_folder + ListFileName(ListKind::kMesto));
-  SaveList(lists.task, sys_folder + ListFileName(ListKind::kTask));
-  SaveList(lists.sp, sys_folder + ListFileName(ListKind::kSp));
+void SaveEditableLists(Lists& lists, const std::string& sys_folder) {
+  for (ListKind kind : {ListKind::kZak, ListKind::kMesto, ListKind::kTask, ListKind::kSp})
+    MergeList(ListOf(lists, kind), sys_folder + ListFileName(kind));
 }
 
 }  // namespace kw
