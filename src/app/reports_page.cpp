@@ -77,9 +77,14 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   bar->addSpacing(12);
   bar->addWidget(new QLabel(U8("Отбор:")));
   bar->addWidget(EditFind, 1);
-  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
-    bar->addWidget(b);
   layout->addLayout(bar);
+  // The buttons on a row of their own: beside the period and the filter they
+  // would hold the window wider than its smallest restored size.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
+    buttons->addWidget(b);
+  layout->addLayout(buttons);
 
   Tabs = new QTabWidget;
   Tabs->setObjectName(QStringLiteral("TabsReports"));
