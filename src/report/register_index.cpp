@@ -138,8 +138,8 @@ std::string EncodeRegisterEntry(const RegisterEntry& e) {
   const ActRecord& r = e.record;
   w.S(r.folder);
   w.U(static_cast<std::uint64_t>(r.state));
-  for (const std::string* s : {&r.number, &r.date, &r.party, &r.customer, &r.well, &r.oilfield,
-                               &r.task})
+  for (const std::string* s :
+       {&r.number, &r.date, &r.party, &r.customer, &r.well, &r.oilfield, &r.task})
     w.S(*s);
   w.I(r.date_key);
   w.D(r.hours);
@@ -284,7 +284,9 @@ bool Damage(int code) {
 // A prepared statement, finalized at the end of its scope.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    code_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
+  }
   ~Statement() { sqlite3_finalize(st_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -363,9 +365,9 @@ void RegisterIndex::Fail(const std::string& what) {
 }
 
 bool RegisterIndex::Open(const std::string& path, Mode mode) {
-  const int flags = (mode == Mode::kRead ? SQLITE_OPEN_READONLY
-                                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                    SQLITE_OPEN_NOMUTEX;
+  const int flags =
+      (mode == Mode::kRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+      SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(SqlitePath(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     Fail("cannot open the register index");
     return false;
