@@ -194,8 +194,8 @@ void TForm1::BuildWindow() {
   LabelCheck->setObjectName(QStringLiteral("LabelCheck"));
   LabelCheck->setStyleSheet(QStringLiteral("color: #a00000"));
   LabelCheck->setTextFormat(Qt::PlainText);
-  // A long message is cut at the window's edge (its tooltip holds it whole)
-  // rather than holding the window wider than its smallest size.
+  // A long note is clipped rather than widening the window past the size it
+  // was restored to (its first-tick font note arrives after the layout).
   LabelCheck->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   status->addWidget(LabelTimeSys);
   status->addSpacing(16);

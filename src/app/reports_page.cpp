@@ -159,10 +159,15 @@ void ReportsPage::Show() {
 std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines, bool csv) const {
   const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
   if (caption.empty() || lines.empty()) return lines;
-  lines.insert(
-      lines.begin() + 1,
-      csv ? CsvLines(ReportTable{{ReportColumn{caption, CellKind::kText, {}, false}}, {}, {}})[0]
-          : caption);
+  std::string line = caption;
+  if (csv) {
+    // One quoted field, as the CSV's title line is.
+    ReportTable one;
+    one.columns.emplace_back();
+    one.columns.back().caption = caption;
+    line = CsvLines(one).front();
+  }
+  lines.insert(lines.begin() + 1, line);
   return lines;
 }
 
@@ -179,8 +184,14 @@ std::vector<std::string> ReportsPage::CurrentCsv() const {
 }
 
 std::vector<ReportSheet> ReportsPage::CurrentSheets() const {
-  return Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
-                                   : WorksSheets(works_, period_);
+  std::vector<ReportSheet> sheets = Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
+                                                              : WorksSheets(works_, period_);
+  // The filter under each sheet's title, as in the text and CSV.
+  const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
+  if (!caption.empty())
+    for (ReportSheet& s : sheets)
+      s.above.insert(s.above.begin() + (s.above.empty() ? 0 : 1), caption);
+  return sheets;
 }
 
 void ReportsPage::Print() {
