@@ -24,10 +24,6 @@ std::vector<DirEntry> WithoutLinks(std::vector<DirEntry> entries) {
   return entries;
 }
 
-// Deeper than any act number with "\" needs; keeps a folder link that points
-// back up from walking forever.
-constexpr int kMaxDepth = 24;
-
 // The table columns the register reads, in reading order after ThisAct.ini.
 struct ReadColumn {
   int table;
@@ -274,7 +270,8 @@ struct RegisterReader::Folder {
   std::string path;
   FileStamp stamp;
   std::vector<std::string> children;
-  std::vector<bool> present;  // act files the last listing held
+  std::vector<std::string> too_deep;  // subfolders below the deepest level read
+  std::vector<bool> present;          // act files the last listing held
   std::vector<FileStamp> files;
   bool is_act = false;
   ActRecord record;
@@ -336,6 +333,7 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
   // written in place changes only its own time.
   const bool folder_same = f.stamp.exists && !f.stamp.recent && SameStamp(f.stamp, stamp);
   if (!folder_same) {
+    f.too_deep.clear();
     if (kPosix && stamp.links == 2) {
       // No subfolders; opening each act file costs less than listing the folder.
       f.present.assign(kFileCount, true);
@@ -343,19 +341,43 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
     } else {
       std::vector<DirEntry> listing = ListDir(path);
       f.present = PresentFiles(listing);
-      f.children = depth < kMaxDepth ? SubfoldersOf(WithoutLinks(std::move(listing)))
-                                     : std::vector<std::string>();
+      f.children = SubfoldersOf(WithoutLinks(std::move(listing)));
+      if (depth >= kRegisterDepth) f.too_deep.swap(f.children);
     }
     f.stamp = stamp;
   }
   if (!folder_same || f.files.empty() || !StampsUnchanged(f.files, f.present, path)) {
+    const bool was_unreadable = f.is_act && f.record.state == ActState::kUnreadable;
     f.is_act = ReadFolder(path, rel, f.present, f.record, &f.files);
+    bool unreadable = false;
+    // Nothing read: an empty folder, or one that cannot be read at all,
+    // which is shown rather than left out.
+    if (!f.is_act) ListDir(path, &unreadable);
+    if (unreadable) {
+      f.record = ActRecord();
+      f.record.folder = rel;
+      f.record.state = ActState::kUnreadable;
+      f.is_act = true;
+      f.files.clear();  // tried again at every reading, as access may be given
+    }
     ++folders_read_;
-    changed = true;
+    if (!(unreadable && was_unreadable)) changed = true;
   }
   if (f.is_act) records_.push_back(&f.record);
   for (const std::string& name : f.children) {
     Walk(path + name + kDirSep, rel + "/" + name, depth + 1, changed);
+  }
+  // Below the deepest level: shown, not read.
+  for (const std::string& name : f.too_deep) {
+    auto& deep = cache_[rel + "/" + name];
+    if (!deep) {
+      deep = std::make_unique<Folder>();
+      deep->record.folder = rel + "/" + name;
+      deep->record.state = ActState::kTooDeep;
+      changed = true;
+    }
+    deep->seen = generation_;
+    records_.push_back(&deep->record);
   }
 }
 
