@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -137,6 +138,8 @@ RegisterPage::RegisterPage(RegisterSource& source, PagePrinter* printer, Dialogs
     ButtonPreview = make_button("ButtonRegisterPreview", "Просмотр", &RegisterPage::Preview);
     ButtonPdf = make_button("ButtonRegisterPdf", "PDF", &RegisterPage::SavePdf);
     ButtonCsv = make_button("ButtonRegisterCsv", "CSV", &RegisterPage::SaveCsv);
+    ButtonXlsx = make_button("ButtonRegisterXlsx", "XLSX", &RegisterPage::SaveXlsx);
+    SetUpXlsxButton(ButtonXlsx);
   }
   layout->addLayout(bar);
   choose_file = [this](const QString& filter, const QString& suffix) {
@@ -166,9 +169,17 @@ RegisterPage::RegisterPage(RegisterSource& source, PagePrinter* printer, Dialogs
   // Columns as wide as their texts, measured on a few hundred lines.
   Table->horizontalHeader()->setResizeContentsPrecision(300);
   layout->addWidget(Table, 1);
+  auto* foot = new QHBoxLayout;
   LabelTotal = new QLabel;
   LabelTotal->setObjectName(QStringLiteral("LabelRegisterTotal"));
-  layout->addWidget(LabelTotal);
+  foot->addWidget(LabelTotal, 1);
+  ProgressRead = new QProgressBar;
+  ProgressRead->setObjectName(QStringLiteral("ProgressRegisterRead"));
+  ProgressRead->setFormat(U8("Прочитано папок: %v из %m"));
+  ProgressRead->setMinimumWidth(240);
+  ProgressRead->hide();
+  foot->addWidget(ProgressRead);
+  layout->addLayout(foot);
 
   connect(EditFrom, &QLineEdit::textChanged, this, &RegisterPage::PeriodEdited);
   connect(EditTo, &QLineEdit::textChanged, this, &RegisterPage::PeriodEdited);
@@ -184,7 +195,20 @@ RegisterPage::RegisterPage(RegisterSource& source, PagePrinter* printer, Dialogs
   });
   alive_ = &source_;
   connect(&source_, &RegisterSource::Updated, this, &RegisterPage::Show);
+  connect(&source_, &RegisterSource::Progress, this, &RegisterPage::ShowProgress);
+  connect(&source_, &RegisterSource::Finished, this, &RegisterPage::ShowTotal);
   Show();
+}
+
+void RegisterPage::ShowProgress(int read, int total) {
+  // Looking at the folders before reading: a bar that runs to and fro.
+  const bool reading = source_.busy() && (total > 0 || !source_.loaded());
+  if (reading) {
+    ProgressRead->setRange(0, total);
+    ProgressRead->setValue(read);
+  }
+  ProgressRead->setVisible(reading);
+  if (!source_.loaded()) ShowTotal();
 }
 
 void RegisterPage::Show() {
@@ -250,17 +274,22 @@ void RegisterPage::SaveCsv() {
   if (!dialogs_) return;
   const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
-  // As the reports page writes it: UTF-8 with its byte order mark.
-  std::string bytes = "\xEF\xBB\xBF";
-  for (const std::string& line : RegisterCsv(ShownRecords())) bytes += Cp1251ToUtf8(line) + "\r\n";
-  try {
-    WriteFileAtomic(ToCp1251(path), bytes);
-  } catch (const IoError& e) {
-    dialogs_->ErrorMessage(e.what());
-  }
+  ExportCsv(RegisterCsv(ShownRecords()), path, *dialogs_);
+}
+
+void RegisterPage::SaveXlsx() {
+  if (!dialogs_) return;
+  const QString path = choose_file(U8("Excel (*.xlsx)"), QStringLiteral("xlsx"));
+  if (path.isEmpty()) return;
+  ExportXlsx(RegisterSheets(ShownRecords()), path, *dialogs_);
 }
 
 void RegisterPage::ShowTotal() {
+  if (!source_.loaded()) {
+    // Nothing read yet is no empty register.
+    LabelTotal->setText(U8("Реестр читается..."));
+    return;
+  }
   const std::vector<const ActRecord*> shown = ShownRecords();
   const RegisterTotals totals = SumRegister(shown);
   QString text = U8("Актов: ") + QString::number(totals.acts);
@@ -275,6 +304,7 @@ void RegisterPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   source_.SetWatched(true);
   source_.Refresh();
+  ShowProgress(source_.progress_read(), source_.progress_total());
 }
 
 void RegisterPage::hideEvent(QHideEvent* event) {

@@ -19,6 +19,7 @@
 #include "session/dialogs.h"
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QLineEdit;
 class QTableView;
@@ -100,7 +101,7 @@ class RegisterPage : public QWidget {
   Q_OBJECT
  public:
   // With a printer and dialogs the page prints, previews and saves what it
-  // shows as PDF and CSV, as the reports page does.
+  // shows as PDF, CSV and .xlsx, as the reports page does.
   explicit RegisterPage(RegisterSource& source, PagePrinter* printer = nullptr,
                         Dialogs* dialogs = nullptr, std::function<QFont()> font = {},
                         QWidget* parent = nullptr);
@@ -110,11 +111,14 @@ class RegisterPage : public QWidget {
   QLineEdit* EditFind = nullptr;
   QTableView* Table = nullptr;
   QLabel* LabelTotal = nullptr;
+  // While folders are read: folders read of all.
+  QProgressBar* ProgressRead = nullptr;
 
   QPushButton* ButtonPrint = nullptr;
   QPushButton* ButtonPreview = nullptr;
   QPushButton* ButtonPdf = nullptr;
   QPushButton* ButtonCsv = nullptr;
+  QPushButton* ButtonXlsx = nullptr;
   // Asks for the file to save to (filter, default suffix); empty: cancelled.
   std::function<QString(const QString& filter, const QString& suffix)> choose_file;
 
@@ -125,6 +129,7 @@ class RegisterPage : public QWidget {
   void Preview();
   void SavePdf();
   void SaveCsv();
+  void SaveXlsx();
 
   RegisterModel* model() const { return model_; }
   RegisterFilter* filter() const { return filter_; }
@@ -145,6 +150,7 @@ class RegisterPage : public QWidget {
   void Show();
   void PeriodEdited();
   void ShowTotal();
+  void ShowProgress(int read, int total);
 
   RegisterSource& source_;
   PagePrinter* printer_;

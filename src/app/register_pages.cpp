@@ -9,7 +9,8 @@
 #include "app/reports_page.h"
 
 void TForm1::AddRegisterPages() {
-  register_source_ = new kw::app::RegisterSource(session_.ActsFolder(), this);
+  register_source_ = new kw::app::RegisterSource(session_.ActsFolder(),
+                                                 session_.paths().RegisterIndexFile(), this);
   TN2->addTab(Lazy([this] {
                 auto* page = new kw::app::RegisterPage(*register_source_, &printer_, &dialogs_,
                                                        [this] { return PrintFont(); });

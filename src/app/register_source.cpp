@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/text.h"
 #include "report/register_reader.h"
@@ -12,9 +13,12 @@ namespace kw::app {
 
 namespace {
 
-// Files written in place change no folder time; a page showing the register
-// looks for them this often.
+// A page showing the register looks at each folder's stamp this often, and
+// at every act file's (files written in place change no folder's time) at
+// every kFullEvery-th look.
 constexpr int kPollMs = 3000;
+constexpr int kFullEvery = 20;
+constexpr int kProgressMs = 100;
 
 std::shared_ptr<const RegisterSnapshot> Snapshot(const RegisterReader& reader) {
   auto s = std::make_shared<RegisterSnapshot>();
@@ -30,16 +34,32 @@ std::shared_ptr<const RegisterSnapshot> Snapshot(const RegisterReader& reader) {
 
 }  // namespace
 
-RegisterSource::RegisterSource(std::string acts_folder, QObject* parent)
+RegisterSource::RegisterSource(std::string acts_folder, std::string index_file, QObject* parent)
     : QObject(parent),
       acts_folder_(std::move(acts_folder)),
+      index_file_(std::move(index_file)),
       reader_(std::make_unique<RegisterReader>(acts_folder_)),
-      snapshot_(std::make_shared<RegisterSnapshot>()) {}
+      snapshot_(std::make_shared<RegisterSnapshot>()),
+      poll_ms_(kPollMs),
+      full_every_(kFullEvery) {}
+
+void RegisterSource::SetPoll(int poll_ms, int full_every) {
+  poll_ms_ = poll_ms;
+  full_every_ = std::max(1, full_every);
+  if (poll_) poll_->setInterval(poll_ms_);
+}
 
 RegisterSource::~RegisterSource() {
   // A window that closes does not wait for a whole reading.
   reader_->Cancel();
   if (job_.valid()) job_.wait();
+}
+
+int RegisterSource::progress_read() const {
+  return running_ ? reader_->progress_read() : 0;
+}
+int RegisterSource::progress_total() const {
+  return running_ ? reader_->progress_total() : 0;
 }
 
 void RegisterSource::SetWatched(bool watched) {
@@ -49,8 +69,14 @@ void RegisterSource::SetWatched(bool watched) {
     watcher_ = new QFileSystemWatcher(this);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { Refresh(); });
     poll_ = new QTimer(this);
-    poll_->setInterval(kPollMs);
-    connect(poll_, &QTimer::timeout, this, [this] { Refresh(); });
+    poll_->setInterval(poll_ms_);
+    connect(poll_, &QTimer::timeout, this, [this] {
+      Refresh(++polls_ % full_every_ == 0 ? RegisterCheck::kFull : RegisterCheck::kFolders);
+    });
+    progress_ = new QTimer(this);
+    progress_->setInterval(kProgressMs);
+    connect(progress_, &QTimer::timeout, this,
+            [this] { emit Progress(progress_read(), progress_total()); });
   }
   if (!poll_) return;
   if (watched)
@@ -59,41 +85,63 @@ void RegisterSource::SetWatched(bool watched) {
     poll_->stop();
 }
 
-void RegisterSource::Refresh() {
+void RegisterSource::Refresh(RegisterCheck check) {
   // Nobody looks: the page that shows the register next asks for a reading then.
   if (!watched_) return;
   if (running_) {
+    if (!pending_ || check == RegisterCheck::kFull) pending_check_ = check;
     pending_ = true;
     return;
   }
-  Start();
+  Start(check);
 }
 
-void RegisterSource::Start() {
+void RegisterSource::Start(RegisterCheck check) {
   running_ = true;
   pending_ = false;
+  progress_->start();
   // Acts may have been made after the window: watch it once it is there.
   const QString acts = ToQt(acts_folder_);
   if (watcher_->directories().isEmpty() && QFileInfo(acts).isDir()) watcher_->addPath(acts);
   const bool first = generation_ == 0;
   RegisterReader* reader = reader_.get();
-  job_ = std::async(std::launch::async, [this, reader, first] {
+  job_ = std::async(std::launch::async, [this, reader, first, check] {
+    bool from_index = false;
+    if (first && !index_file_.empty() && RegisterIndex::Available()) {
+      index_ = std::make_unique<RegisterIndex>(index_file_, RegisterIndex::Mode::kWrite);
+      from_index = index_->usable() && reader->LoadIndex(*index_);
+    }
     std::shared_ptr<const RegisterSnapshot> result;
-    if (reader->Refresh() || first) result = Snapshot(*reader);
+    if (reader->Refresh(check) || first) result = Snapshot(*reader);
     QMetaObject::invokeMethod(
-        this, [this, result] { Done(result); }, Qt::QueuedConnection);
+        this, [this, result] { Show(result); }, Qt::QueuedConnection);
+    // Shown first: the index is only a help for the next start.
+    if (index_ && index_->usable() && !reader->cancelled()) reader->SaveIndex(*index_);
+    QMetaObject::invokeMethod(
+        this, [this, from_index] { Done(from_index); }, Qt::QueuedConnection);
   });
 }
 
-void RegisterSource::Done(std::shared_ptr<const RegisterSnapshot> result) {
+void RegisterSource::Show(std::shared_ptr<const RegisterSnapshot> result) {
+  if (!result) return;
+  snapshot_ = std::move(result);
+  loaded_ = true;
+  emit Updated();
+}
+
+void RegisterSource::Done(bool from_index) {
   running_ = false;
+  progress_->stop();
   ++generation_;
-  if (result) {
-    snapshot_ = std::move(result);
-    emit Updated();
-  }
+  emit Progress(0, 0);
   emit Finished();
-  if (pending_) Start();
+  // What the index said rests on the folders' stamps alone: every act file's
+  // is looked at next, for files written in place while the program was closed.
+  if (from_index) {
+    pending_ = true;
+    pending_check_ = RegisterCheck::kFull;
+  }
+  if (pending_) Start(pending_check_);
 }
 
 }  // namespace kw::app

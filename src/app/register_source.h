@@ -1,7 +1,11 @@
 // The register as the window's pages see it: read on a second thread,
-// again after every register command and when the Acts folder changes (and,
-// while a page shows it, every few seconds for files changed in place), each
-// time reading only the folders that changed.
+// again after every register command and when the Acts folder changes, and
+// while a page shows it every few seconds, each time reading only the folders
+// that changed. The register index (in the program folder) holds what the
+// last reading found, so a start reads only the folders changed since; the
+// first reading and the frequent ones look at each folder's own stamp (a save
+// renames into its folder), a slower full check at every act file's, for
+// files written in place.
 #pragma once
 
 #include <QObject>
@@ -10,14 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "report/register_reader.h"
 #include "report/register_records.h"
 
 class QFileSystemWatcher;
 class QTimer;
-
-namespace kw {
-class RegisterReader;
-}
 
 namespace kw::app {
 
@@ -32,17 +33,27 @@ struct RegisterSnapshot {
 class RegisterSource : public QObject {
   Q_OBJECT
  public:
-  explicit RegisterSource(std::string acts_folder, QObject* parent = nullptr);
+  // `index_file`: the register index; empty for none.
+  explicit RegisterSource(std::string acts_folder, std::string index_file = {},
+                          QObject* parent = nullptr);
   ~RegisterSource() override;
 
   // Reads again, when a page shows the register; a request during a reading
   // runs once that one ends.
-  void Refresh();
+  void Refresh(RegisterCheck check = RegisterCheck::kFolders);
   // A page shows the register: it is read on request and every few seconds.
   void SetWatched(bool watched);
   // The last reading (an empty register before the first).
   std::shared_ptr<const RegisterSnapshot> snapshot() const { return snapshot_; }
   bool busy() const { return running_; }
+  // A reading has given the pages a register (before it they have nothing to show).
+  bool loaded() const { return loaded_; }
+  // Folders read so far of those the running reading must read (0 of 0 while it looks).
+  int progress_read() const;
+  int progress_total() const;
+  // How often a watched register is looked at, and every how many looks every
+  // act file is (files written in place): for tests that cannot wait a minute.
+  void SetPoll(int poll_ms, int full_every);
   // Readings finished so far, for tests waiting on one.
   int generation() const { return generation_; }
 
@@ -51,20 +62,31 @@ class RegisterSource : public QObject {
   void Updated();
   // A reading ended, whether or not it found anything new.
   void Finished();
+  // While a reading reads folders, a few times a second.
+  void Progress(int read, int total);
 
  private:
-  void Start();
-  void Done(std::shared_ptr<const RegisterSnapshot> result);
+  void Start(RegisterCheck check);
+  void Show(std::shared_ptr<const RegisterSnapshot> result);
+  void Done(bool from_index);
 
   std::string acts_folder_;
+  std::string index_file_;
   std::unique_ptr<RegisterReader> reader_;  // used by one reading at a time
+  std::unique_ptr<RegisterIndex> index_;    // opened by the first reading
   std::shared_ptr<const RegisterSnapshot> snapshot_;
   bool watched_ = false;
   bool running_ = false;
+  bool loaded_ = false;
   bool pending_ = false;
+  RegisterCheck pending_check_ = RegisterCheck::kFolders;
   int generation_ = 0;
+  int polls_ = 0;
+  int poll_ms_;
+  int full_every_;
   QFileSystemWatcher* watcher_ = nullptr;
   QTimer* poll_ = nullptr;
+  QTimer* progress_ = nullptr;
   // Last: waited for before anything the reading uses goes away.
   std::future<void> job_;
 };

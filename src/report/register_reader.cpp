@@ -267,15 +267,11 @@ const std::vector<std::string>& RegisterReader::FilesRead() {
 }
 
 struct RegisterReader::Folder {
+  RegisterEntry e;
   std::string path;
-  FileStamp stamp;
-  std::vector<std::string> children;
-  std::vector<std::string> too_deep;  // subfolders below the deepest level read
-  std::vector<bool> present;          // act files the last listing held
-  std::vector<FileStamp> files;
-  bool is_act = false;
-  ActRecord record;
+  std::string rel;
   unsigned seen = 0;
+  bool dirty = false;  // not yet in the index
 };
 
 RegisterReader::RegisterReader(std::string acts_folder)
@@ -289,9 +285,48 @@ std::string RegisterReader::PathOf(const ActRecord& record) const {
   return path + kDirSep;
 }
 
-bool RegisterReader::Refresh() {
+bool RegisterReader::LoadIndex(RegisterIndex& index) {
+  std::unordered_map<std::string, RegisterEntry> entries;
+  if (!index.Load(entries)) return false;
+  cache_.clear();
+  removed_.clear();
+  for (auto& [rel, entry] : entries) {
+    // An entry of another act-order count is no reading to check.
+    if (!entry.files.empty() && entry.files.size() != static_cast<std::size_t>(kFileCount))
+      continue;
+    if (!entry.present.empty() && entry.present.size() != static_cast<std::size_t>(kFileCount))
+      continue;
+    auto f = std::make_unique<Folder>();
+    f->e = std::move(entry);
+    f->rel = rel;
+    f->e.record.folder = rel;
+    cache_[rel] = std::move(f);
+  }
+  return true;
+}
+
+std::size_t RegisterReader::unsaved() const {
+  std::size_t n = removed_.size();
+  for (const auto& [rel, f] : cache_) n += f->dirty ? 1 : 0;
+  return n;
+}
+
+bool RegisterReader::SaveIndex(RegisterIndex& index) {
+  std::vector<std::pair<std::string, const RegisterEntry*>> changed;
+  for (const auto& [rel, f] : cache_)
+    if (f->dirty) changed.emplace_back(rel, &f->e);
+  if (changed.empty() && removed_.empty()) return true;
+  if (!index.Save(changed, removed_)) return false;
+  for (auto& [rel, f] : cache_) f->dirty = false;
+  removed_.clear();
+  return true;
+}
+
+bool RegisterReader::Refresh(RegisterCheck check) {
   ++generation_;
   folders_read_ = 0;
+  progress_read_ = 0;
+  progress_total_ = 0;
   records_.clear();
   bool changed = false;
   const FileStamp top = StampOf(acts_folder_);
@@ -301,15 +336,47 @@ bool RegisterReader::Refresh() {
     changed = true;
   }
   root->seen = generation_;
-  if (root->stamp.recent || !SameStamp(root->stamp, top)) {
-    root->stamp = top;
-    root->children =
+  if (root->e.stamp.recent || !SameStamp(root->e.stamp, top)) {
+    root->e.stamp = top;
+    root->e.children =
         top.exists ? SubfoldersOf(WithoutLinks(ListDir(acts_folder_))) : std::vector<std::string>();
+    root->dirty = true;
   }
-  for (const std::string& name : std::vector<std::string>(root->children))
-    Walk(acts_folder_ + name + kDirSep, name, 1, changed);
+  // First every folder is looked at, then those that changed are read: the
+  // reading knows from the start how many folders it has to read.
+  std::vector<Folder*> order, to_read;
+  for (const std::string& name : std::vector<std::string>(root->e.children))
+    Walk(acts_folder_ + name + kDirSep, name, 1, check, order, to_read);
+  progress_total_ = static_cast<int>(to_read.size());
+  for (Folder* f : to_read) {
+    if (cancelled_) {
+      // Its new stamp must not vouch for the old record.
+      f->e.files.clear();
+      continue;
+    }
+    const bool was_unreadable = f->e.is_act && f->e.record.state == ActState::kUnreadable;
+    f->e.is_act = ReadFolder(f->path, f->rel, f->e.present, f->e.record, &f->e.files);
+    bool unreadable = false;
+    // Nothing read: an empty folder, or one that cannot be read at all,
+    // which is shown rather than left out.
+    if (!f->e.is_act) ListDir(f->path, &unreadable);
+    if (unreadable) {
+      f->e.record = ActRecord();
+      f->e.record.folder = f->rel;
+      f->e.record.state = ActState::kUnreadable;
+      f->e.is_act = true;
+      f->e.files.clear();  // tried again at every reading, as access may be given
+    }
+    f->dirty = true;
+    ++folders_read_;
+    ++progress_read_;
+    if (!(unreadable && was_unreadable)) changed = true;
+  }
+  for (const Folder* f : order)
+    if (f->e.is_act) records_.push_back(&f->e.record);
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (it->second->seen != generation_) {
+      removed_.push_back(it->first);
       it = cache_.erase(it);
       changed = true;
     } else {
@@ -320,64 +387,57 @@ bool RegisterReader::Refresh() {
 }
 
 void RegisterReader::Walk(const std::string& path, const std::string& rel, int depth,
-                          bool& changed) {
+                          RegisterCheck check, std::vector<Folder*>& order,
+                          std::vector<Folder*>& to_read) {
   if (cancelled_) return;
   auto& slot = cache_[rel];
   if (!slot) slot = std::make_unique<Folder>();
   Folder& f = *slot;
   f.seen = generation_;
   f.path = path;
+  f.rel = rel;
+  RegisterEntry& e = f.e;
   const FileStamp stamp = StampOf(path);
   // A folder's own time changes whenever an entry is added, removed or
   // renamed (every save renames), so its listing holds until then; a file
   // written in place changes only its own time.
-  const bool folder_same = f.stamp.exists && !f.stamp.recent && SameStamp(f.stamp, stamp);
+  const bool folder_same = e.stamp.exists && !e.stamp.recent && SameStamp(e.stamp, stamp);
   if (!folder_same) {
-    f.too_deep.clear();
     if (kPosix && stamp.links == 2) {
       // No subfolders; opening each act file costs less than listing the folder.
-      f.present.assign(kFileCount, true);
-      f.children.clear();
+      e.present.assign(kFileCount, true);
+      e.children.clear();
     } else {
       std::vector<DirEntry> listing = ListDir(path);
-      f.present = PresentFiles(listing);
-      f.children = SubfoldersOf(WithoutLinks(std::move(listing)));
-      if (depth >= kRegisterDepth) f.too_deep.swap(f.children);
+      e.present = PresentFiles(listing);
+      e.children = SubfoldersOf(WithoutLinks(std::move(listing)));
     }
-    f.stamp = stamp;
+    e.stamp = stamp;
+    f.dirty = true;
   }
-  if (!folder_same || f.files.empty() || !StampsUnchanged(f.files, f.present, path)) {
-    const bool was_unreadable = f.is_act && f.record.state == ActState::kUnreadable;
-    f.is_act = ReadFolder(path, rel, f.present, f.record, &f.files);
-    bool unreadable = false;
-    // Nothing read: an empty folder, or one that cannot be read at all,
-    // which is shown rather than left out.
-    if (!f.is_act) ListDir(path, &unreadable);
-    if (unreadable) {
-      f.record = ActRecord();
-      f.record.folder = rel;
-      f.record.state = ActState::kUnreadable;
-      f.is_act = true;
-      f.files.clear();  // tried again at every reading, as access may be given
+  if (!folder_same || e.files.empty() ||
+      (check == RegisterCheck::kFull && !StampsUnchanged(e.files, e.present, path)))
+    to_read.push_back(&f);
+  order.push_back(&f);
+  for (const std::string& name : e.children) {
+    if (depth < kRegisterDepth) {
+      Walk(path + name + kDirSep, rel + "/" + name, depth + 1, check, order, to_read);
+      continue;
     }
-    ++folders_read_;
-    if (!(unreadable && was_unreadable)) changed = true;
-  }
-  if (f.is_act) records_.push_back(&f.record);
-  for (const std::string& name : f.children) {
-    Walk(path + name + kDirSep, rel + "/" + name, depth + 1, changed);
-  }
-  // Below the deepest level: shown, not read.
-  for (const std::string& name : f.too_deep) {
+    // Below the deepest level read: shown, not read.
     auto& deep = cache_[rel + "/" + name];
-    if (!deep) {
-      deep = std::make_unique<Folder>();
-      deep->record.folder = rel + "/" + name;
-      deep->record.state = ActState::kTooDeep;
-      changed = true;
+    if (!deep) deep = std::make_unique<Folder>();
+    if (!deep->e.is_act || deep->e.record.state != ActState::kTooDeep) {
+      deep->e = RegisterEntry();
+      deep->e.is_act = true;
+      deep->e.record.folder = rel + "/" + name;
+      deep->e.record.state = ActState::kTooDeep;
+      deep->dirty = true;
     }
+    deep->rel = rel + "/" + name;
+    deep->path = path + name + kDirSep;
     deep->seen = generation_;
-    records_.push_back(&deep->record);
+    order.push_back(deep.get());
   }
 }
 

@@ -8,24 +8,50 @@
 #include <unordered_map>
 #include <vector>
 
+#include "report/register_index.h"
 #include "report/register_records.h"
 #include "util/files.h"
 
 namespace kw {
 
+// How far a Refresh looks for changes.
+enum class RegisterCheck {
+  // Each folder's own stamp: an entry added, removed or renamed (every save
+  // renames its files into the folder) changes it. Cheap: one look per folder.
+  kFolders,
+  // Each act file's stamp too, for a file written in place.
+  kFull,
+};
+
 // Reads the act folders under one Acts folder, subfolders made by numbers
 // with "\" included. Refresh reads again only the folders whose folder or
-// files changed (size and modification time) since the last reading.
+// files changed (size and modification time) since the last reading, or
+// since the register index (LoadIndex) saw them.
 class RegisterReader {
  public:
   explicit RegisterReader(std::string acts_folder);
   ~RegisterReader();
 
   // True when anything was read anew or a folder came or went.
-  bool Refresh();
+  bool Refresh(RegisterCheck check = RegisterCheck::kFull);
   // Makes a Refresh running on another thread stop at the next folder (its
   // reading is then partial); for a window that closes.
   void Cancel() { cancelled_ = true; }
+  bool cancelled() const { return cancelled_; }
+
+  // Takes what the index knew of each folder as the last reading, to be
+  // checked by the next Refresh; false (nothing taken) when it cannot be read.
+  bool LoadIndex(RegisterIndex& index);
+  // Writes into the index what changed since the last LoadIndex or SaveIndex;
+  // false when it could not (it is then written at the next SaveIndex).
+  bool SaveIndex(RegisterIndex& index);
+  // Folders to be written by the next SaveIndex.
+  std::size_t unsaved() const;
+
+  // The running Refresh: folders read so far of those it must read (both 0
+  // until it knows them). Safe to ask from another thread.
+  int progress_read() const { return progress_read_; }
+  int progress_total() const { return progress_total_; }
 
   // In folder order (the act list's order, depth first). Valid until the next Refresh.
   const std::vector<const ActRecord*>& records() const { return records_; }
@@ -40,12 +66,16 @@ class RegisterReader {
 
  private:
   struct Folder;
-  void Walk(const std::string& path, const std::string& rel, int depth, bool& changed);
+  void Walk(const std::string& path, const std::string& rel, int depth, RegisterCheck check,
+            std::vector<Folder*>& order, std::vector<Folder*>& to_read);
 
   std::string acts_folder_;
   std::unordered_map<std::string, std::unique_ptr<Folder>> cache_;
   std::vector<const ActRecord*> records_;
+  std::vector<std::string> removed_;  // gone since the last SaveIndex
   int folders_read_ = 0;
+  std::atomic<int> progress_read_{0};
+  std::atomic<int> progress_total_{0};
   unsigned generation_ = 0;
   std::atomic<bool> cancelled_{false};
 };

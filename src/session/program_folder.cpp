@@ -3,6 +3,7 @@
 #include "format/page_files.h"
 #include "format/recycle_bin.h"
 #include "format/settings_file.h"
+#include "report/register_index.h"
 #include "util/platform.h"
 
 namespace kw {
@@ -31,6 +32,9 @@ std::string ProgramFolder::GuideFile() const {
 }
 std::string ProgramFolder::ViewerFile() const {
   return folder_ + kViewerTempFile;
+}
+std::string ProgramFolder::RegisterIndexFile() const {
+  return folder_ + std::string(kRegisterIndexFile);
 }
 
 }  // namespace kw

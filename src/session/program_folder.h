@@ -21,6 +21,8 @@ class ProgramFolder {
   std::string GuideFile() const;
   // Where "Открыть в NotePad" writes the pages for the viewer.
   std::string ViewerFile() const;
+  // The register index, a cache of what the register read of each act folder.
+  std::string RegisterIndexFile() const;
 
  private:
   std::string folder_;

@@ -149,7 +149,9 @@ TEST_F(RegisterPagesTest, RegisterFollowsCommandsAndFolderChanges) {
   fs::create_directories(FsPath(dir.path("Acts/X9")));
   WriteAll(dir.path("Acts/X9/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\nNumAct=X-9\r\n");
   EXPECT_TRUE(WaitFor([&] { return page->model()->rowCount() == 12; }, 5000));
-  // A file written in place, the folder untouched: found by the page's look every few seconds.
+  // A file written in place, the folder untouched: found by the page's slower
+  // full look at every act file (a minute in use; quicker here).
+  form->findChild<app::RegisterSource*>()->SetPoll(200, 3);
   const std::string ini = dir.path("Acts/A1/ThisAct.ini");
   std::string text = ReadAll(ini);
   text.replace(text.find("NumAct=A-1"), 10, "NumAct=A-1b");
@@ -200,6 +202,25 @@ TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
   QTest::mouseClick(page->ButtonPdf, Qt::LeftButton);
   EXPECT_EQ(ReadAll(dir.path("works.pdf")).substr(0, 5), "%PDF-");
 
+  // The workbook of the works tab (its cells are checked by xlsx_check): a
+  // whole zip, or where it cannot be written an error and no file.
+  page->choose_file = [&](const QString&, const QString& suffix) {
+    return QString::fromStdString(suffix == "xlsx" ? dir.path("works.xlsx") : std::string());
+  };
+  ASSERT_TRUE(page->ButtonXlsx->isEnabled());
+  QTest::mouseClick(page->ButtonXlsx, Qt::LeftButton);
+  const std::string xlsx = ReadAll(dir.path("works.xlsx"));
+  EXPECT_EQ(xlsx.substr(0, 4), "PK\x03\x04");
+  ASSERT_GT(xlsx.size(), 22u);
+  EXPECT_EQ(xlsx.substr(xlsx.size() - 22, 4), "PK\x05\x06");  // the end of the zip's directory
+  EXPECT_EQ(page->CurrentSheets().size(), 4u);  // all customers, two of their own, rows apart
+  page->choose_file = [&](const QString&, const QString&) {
+    return QString::fromStdString(dir.path("no such folder/works.xlsx"));
+  };
+  QTest::mouseClick(page->ButtonXlsx, Qt::LeftButton);
+  EXPECT_NE(LastMessage().find(W("Ошибка записи файла: ")), std::string::npos) << LastMessage();
+  EXPECT_FALSE(std::filesystem::exists(dir.path("no such folder")));
+
   // The preview gets the works tab's text as one page, in the printing font.
   QTest::mouseClick(page->ButtonPreview, Qt::LeftButton);
   ASSERT_EQ(printer.previews.size(), 1u);
@@ -249,6 +270,12 @@ TEST_F(RegisterPagesTest, RegisterPrintsPreviewsAndSavesWhatItShows) {
   EXPECT_EQ(csv.find("A-0"), std::string::npos);
   QTest::mouseClick(page->ButtonPdf, Qt::LeftButton);
   EXPECT_EQ(ReadAll(dir.path("register.pdf")).substr(0, 5), "%PDF-");
+
+  page->choose_file = [&](const QString&, const QString& suffix) {
+    return QString::fromStdString(suffix == "xlsx" ? dir.path("register.xlsx") : std::string());
+  };
+  QTest::mouseClick(page->ButtonXlsx, Qt::LeftButton);
+  EXPECT_EQ(ReadAll(dir.path("register.xlsx")).substr(0, 4), "PK\x03\x04");
 }
 
 }  // namespace
