@@ -154,7 +154,7 @@ std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines,
   const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
   if (caption.empty() || lines.empty()) return lines;
   lines.insert(lines.begin() + 1,
-               csv ? CsvLines(ReportTable{{caption}, {false}, {}, {}})[0] : caption);
+               csv ? CsvLines(ReportTable{{ReportColumn{caption, CellKind::kText, {}, false}}, {}, {}})[0] : caption);
   return lines;
 }
 
