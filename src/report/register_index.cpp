@@ -138,8 +138,8 @@ std::string EncodeRegisterEntry(const RegisterEntry& e) {
   const ActRecord& r = e.record;
   w.S(r.folder);
   w.U(static_cast<std::uint64_t>(r.state));
-  for (const std::string* s : {&r.number, &r.date, &r.party, &r.customer, &r.well, &r.oilfield,
-                               &r.task})
+  for (const std::string* s :
+       {&r.number, &r.date, &r.party, &r.customer, &r.well, &r.oilfield, &r.task})
     w.S(*s);
   w.I(r.date_key);
   w.D(r.hours);
@@ -188,7 +188,7 @@ bool DecodeRegisterEntry(std::string_view bytes, RegisterEntry& e) {
   ActRecord& r = e.record;
   r.folder = in.S();
   const std::uint64_t state = in.U();
-  if (state > static_cast<std::uint64_t>(ActState::kBroken)) return false;
+  if (state > static_cast<std::uint64_t>(ActState::kTooDeep)) return false;
   r.state = static_cast<ActState>(state);
   for (std::string* s : {&r.number, &r.date, &r.party, &r.customer, &r.well, &r.oilfield, &r.task})
     *s = in.S();
@@ -262,7 +262,7 @@ namespace {
 // "KWRI" in the file's header: a file of another program is no index.
 constexpr int kApplicationId = 0x4B575249;
 // Raised whenever the entries' bytes or what the register makes of a folder change.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // What made the entries: an index of another program version or system is made anew.
 std::string IndexVersion() {
@@ -284,7 +284,9 @@ bool Damage(int code) {
 // A prepared statement, finalized at the end of its scope.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    code_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
+  }
   ~Statement() { sqlite3_finalize(st_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -363,9 +365,9 @@ void RegisterIndex::Fail(const std::string& what) {
 }
 
 bool RegisterIndex::Open(const std::string& path, Mode mode) {
-  const int flags = (mode == Mode::kRead ? SQLITE_OPEN_READONLY
-                                         : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                    SQLITE_OPEN_NOMUTEX;
+  const int flags =
+      (mode == Mode::kRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+      SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(SqlitePath(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     Fail("cannot open the register index");
     return false;
