@@ -14,7 +14,9 @@ kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 qt="$("$root/scripts/lib/windows-qt.sh" | tail -n 1)"
 build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
-kw_windows_app_configure "$qt" "$build"
+# The reports' charts when Qt Charts for MinGW is cached (windows-charts.sh).
+KW_CHARTS_SOURCED=1 source "$root/scripts/lib/windows-charts.sh"
+kw_windows_app_configure "$qt" "$build" "$(kw_charts_switch)"
 cmake --build "$build" -j 4 --target Kelvor_W actorder
 
 dist="$root/build/windows-dist"
@@ -41,6 +43,7 @@ They are separate DLLs: you may replace them with your own build of Qt 6.4.
 libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's run-time (GPL v3 with the GCC
 Runtime Library Exception); libwinpthread-1.dll is MinGW-w64's (MIT licence).
 EOF
+kw_charts_licences "$folder"
 # Symbols and debug information are of no use to the user.
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # Qt looks for its own messages' translation in "translations" beside the
