@@ -53,7 +53,8 @@ cp /usr/share/common-licenses/GPL-3 "$folder/LICENSES/GPL-3.txt"
 {
   echo "Libraries in lib/ and plugins/ and the Debian package each comes from;"
   echo "PACKAGE.copyright is that package's copyright and licence statement."
-  echo "Qt 6 is under the GNU LGPL v3 (LGPL-3.txt, which builds on GPL-3.txt)."
+  echo "Qt 6 is under the GNU LGPL v3 (LGPL-3.txt, which builds on GPL-3.txt);"
+  echo "Qt Charts (libQt6Charts), which draws the reports' charts, under the GNU GPL v3 (GPL-3.txt)."
   echo
 } >"$folder/LICENSES/README.txt"
 for shipped in "$folder"/lib/* "$folder"/plugins/*/*.so; do

@@ -22,7 +22,9 @@ if ! xlsx="$(kw_xlsx_build "$root" | tail -n 1)"; then
   xlsx=""
 fi
 build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
-kw_windows_app_configure "$qt" "$build" -DKW_XLSX_PREFIX="$xlsx"
+# The reports' charts when Qt Charts for MinGW is cached (windows-charts.sh).
+KW_CHARTS_SOURCED=1 source "$root/scripts/lib/windows-charts.sh"
+kw_windows_app_configure "$qt" "$build" "$(kw_charts_switch)" -DKW_XLSX_PREFIX="$xlsx"
 cmake --build "$build" -j 4 --target Kelvor_W actorder
 
 dist="$root/build/windows-dist"
@@ -49,6 +51,7 @@ They are separate DLLs: you may replace them with your own build of Qt 6.4.
 libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's run-time (GPL v3 with the GCC
 Runtime Library Exception); libwinpthread-1.dll is MinGW-w64's (MIT licence).
 EOF
+kw_charts_licences "$folder"
 # libxlsxwriter and what it bundles are linked into the programs: their
 # licences beside Qt's.
 if [ -n "$xlsx" ]; then

@@ -106,10 +106,9 @@ kw_wine_cleanup() {
   rm -rf "$1"
 }
 
-# The window program's Windows build tree against Qt for MinGW at QT. The
-# programs link the MinGW run-time as DLLs, as Qt's DLLs do, so one copy of
-# the C++ library serves all of them.
-# Further arguments go to CMake as they are.
+# The window program's Windows build tree against Qt for MinGW at QT, with
+# any further CMake options. The programs link the MinGW run-time as DLLs,
+# as Qt's DLLs do, so one copy of the C++ library serves all of them.
 kw_windows_app_configure() {
   local qt="$1" build="$2" root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"

@@ -32,12 +32,13 @@ QString Joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
-                         std::function<QFont()> font, QWidget* parent)
+                         std::function<QFont()> font, const RefList* roster, QWidget* parent)
     : QWidget(parent),
       source_(source),
       printer_(printer),
       dialogs_(dialogs),
-      font_(std::move(font)) {
+      font_(std::move(font)),
+      roster_(roster) {
   setObjectName(QStringLiteral("ReportsPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -76,9 +77,14 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   bar->addSpacing(12);
   bar->addWidget(new QLabel(U8("Отбор:")));
   bar->addWidget(EditFind, 1);
-  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
-    bar->addWidget(b);
   layout->addLayout(bar);
+  // The buttons on a row of their own: beside the period and the filter they
+  // would hold the window wider than its smallest restored size.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
+    buttons->addWidget(b);
+  layout->addLayout(buttons);
 
   Tabs = new QTabWidget;
   Tabs->setObjectName(QStringLiteral("TabsReports"));
@@ -142,7 +148,7 @@ void ReportsPage::Show() {
   const auto snapshot = source_.snapshot();
   const std::vector<const ActRecord*> records =
       FilterRecords(snapshot->pointers, ToCp1251(EditFind->text()));
-  timesheet_ = MakeTimesheet(records, period_);
+  timesheet_ = MakeTimesheet(records, period_, roster_);
   works_ = MakeWorks(records, period_);
   TextTimesheet->setPlainText(Joined(WithFilter(TimesheetText(timesheet_, period_), false)));
   TextWorks->setPlainText(Joined(WithFilter(WorksText(works_, period_), false)));
@@ -153,9 +159,15 @@ void ReportsPage::Show() {
 std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines, bool csv) const {
   const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
   if (caption.empty() || lines.empty()) return lines;
-  ReportTable quoted;  // the caption as a CSV field
-  quoted.columns.push_back({caption, CellKind::kText, {}, false});
-  lines.insert(lines.begin() + 1, csv ? CsvLines(quoted)[0] : caption);
+  std::string line = caption;
+  if (csv) {
+    // One quoted field, as the CSV's title line is.
+    ReportTable one;
+    one.columns.emplace_back();
+    one.columns.back().caption = caption;
+    line = CsvLines(one).front();
+  }
+  lines.insert(lines.begin() + 1, line);
   return lines;
 }
 

@@ -26,6 +26,7 @@ std::vector<std::string> ListFilesInOrder(const std::string& sys_folder) {
   std::vector<std::string> files = {sys_folder + "LGIS.txt", sys_folder + "LPVR.txt"};
   for (ListKind kind : {ListKind::kZak, ListKind::kMesto, ListKind::kTask, ListKind::kSp})
     files.push_back(sys_folder + ListFileName(kind));
+  files.push_back(sys_folder + kRosterFileName);
   return files;
 }
 
@@ -75,6 +76,23 @@ bool AppendToList(RefList& list, std::string_view path, std::string entry) {
   list.Append(std::move(entry));
   SaveList(list, path);
   return true;
+}
+
+std::vector<std::string> AppendToListFile(
+    std::string_view path,
+    const std::function<std::vector<std::string>(const std::vector<std::string>& lines)>&
+        additions) {
+  const FolderLock lock(path);
+  std::optional<std::vector<std::string>> read = ReadListLines(path);
+  // One that exists but cannot be read is never written over with less.
+  if (!read && FileExists(path)) throw IoError(UnreadableFileText(path));
+  std::vector<std::string> lines = read ? std::move(*read) : std::vector<std::string>{};
+  std::vector<std::string> added = additions(lines);
+  if (added.empty()) return lines;
+  lines.insert(lines.end(), std::make_move_iterator(added.begin()),
+               std::make_move_iterator(added.end()));
+  WriteLinesFile(path, lines);
+  return lines;
 }
 
 void LoadLists(Lists& lists, const std::string& sys_folder) {

@@ -1,6 +1,7 @@
 // The reference list files of the !SYS folder: one entry a line, CR LF.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,9 @@
 namespace kw {
 
 const char* ListFileName(ListKind kind);  // "LZak.txt" ...
-// The six list files in the start-up order of ListsInOrder.
+// The crew roster, a list of this program's own beside the companion's.
+inline constexpr const char* kRosterFileName = "LSostav.txt";
+// The list files in the start-up order of ListsInOrder.
 std::vector<std::string> ListFilesInOrder(const std::string& sys_folder);
 
 // A list file's lines; nullopt when it is missing. Throws FileTooLarge for
@@ -34,7 +37,18 @@ void MergeList(RefList& list, std::string_view path);
 // false, writing nothing, when the list holds it already. Throws IoError.
 bool AppendToList(RefList& list, std::string_view path, std::string entry);
 
-// Loads the six lists from `sys_folder` in the start-up order.
+// Appends to a list file the lines `additions` gives for its lines as they
+// are on disk, read and written under the file's lock (util/folder_lock):
+// lines another program added meanwhile stay, and no line moves, as act-orders
+// point into lists by position. Nothing is written when nothing is added.
+// Returns the file's lines afterwards; throws IoError (FolderBusy when
+// another program holds the lock past the wait).
+std::vector<std::string> AppendToListFile(
+    std::string_view path,
+    const std::function<std::vector<std::string>(const std::vector<std::string>& lines)>&
+        additions);
+
+// Loads the lists from `sys_folder` in the start-up order.
 void LoadLists(Lists& lists, const std::string& sys_folder);
 // Merges the four editable lists (Zak, Mesto, Task, SP) with their files
 // (MergeList); throws IoError.

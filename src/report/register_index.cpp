@@ -285,12 +285,12 @@ bool Damage(int code) {
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
-    code_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
+    prepared_ = code_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr);
   }
   ~Statement() { sqlite3_finalize(st_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  bool ok() const { return code_ == SQLITE_OK; }
+  bool ok() const { return prepared_ == SQLITE_OK; }
   int code() const { return code_; }
   sqlite3_stmt* get() { return st_; }
   int Step() { return code_ = sqlite3_step(st_); }
@@ -310,6 +310,7 @@ class Statement {
 
  private:
   sqlite3_stmt* st_ = nullptr;
+  int prepared_;
   int code_;
 };
 
@@ -336,7 +337,7 @@ int PragmaInt(sqlite3* db, const char* sql, int& code) {
   Statement st(db, sql);
   int v = 0;
   if (st.ok() && st.Step() == SQLITE_ROW) v = sqlite3_column_int(st.get(), 0);
-  code = st.ok() && (st.code() == SQLITE_ROW || st.code() == SQLITE_DONE) ? SQLITE_OK : st.code();
+  code = st.code() == SQLITE_ROW || st.code() == SQLITE_DONE ? SQLITE_OK : st.code();
   return v;
 }
 

@@ -351,6 +351,7 @@ bool Session::PickFromList(int table, int index, int row) {
   if (index < 0 || row < 1) return false;
   if (table == kGis) GisPicked(act, lists.gis, index, row);
   if (table == kPvr) PvrPicked(act, lists.pvr, index, row);
+  if (table == kCrew) CrewPicked(act, lists.crew, index, row);
   return true;
 }
 

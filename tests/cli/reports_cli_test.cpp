@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "cli/run_actorder.h"
+#include "report/register_reader.h"
 #include "support/register_data.h"
 #include "support/temp_dir.h"
+#include "util/files.h"
 
 namespace kw::test {
 namespace {
@@ -148,6 +150,38 @@ TEST(ReportsCli, FiguresAreSummedThenRoundedToTwoDecimals) {
   EXPECT_NE(r.out.find("\"acts\": 2, \"well\": 0.67,"), std::string::npos) << r.out;
 }
 
+// `roster` fills the crew roster from Acts (the register of December 2026),
+// and the timesheet names people by it.
+TEST(ReportsCli, RosterFillsFromTheActsAndTheTimesheetNamesByIt) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::copy(FsPath(RegisterDataFolder() + "Acts2026"), FsPath(dir.path("Acts")),
+           fs::copy_options::recursive);
+  fs::create_directories(FsPath(dir.path("!SYS")));
+  RunResult r = Report({"roster"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "Добавлено в список работников из Актов-Нарядов: 5\n");
+  EXPECT_EQ(ReadAll(dir.path("!SYS/LSostav.txt")), W("=Волков Виктор|Машинист\r\n"
+                                                     "2001=Кузнецов Олег|Каротажник\r\n"
+                                                     "3001=Орлов|Рабочий\r\n"
+                                                     "2003=Смирнов А.А.|Геофизик\r\n"
+                                                     "2004=Смирнов А.А.|Геофизик\r\n"));
+  r = Report({"roster"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "В списке работников уже есть все, кто записан в Актах-Нарядах\n");
+
+  // The register's own roster: 2005 is Волков, typed without a number.
+  fs::copy_file(FsPath(RegisterDataFolder() + Sep("SYS2026/LSostav.txt")),
+                FsPath(dir.path("!SYS/LSostav.txt")), fs::copy_options::overwrite_existing);
+  r = Report({"timesheet", "--json", "--from", "01.12.2026", "--to", "31.12.2026"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("{\"number\": \"2005\", \"name\": \"Волков Виктор\", "
+                       "\"position\": \"Машинист\", \"acts\": 1,"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"name\": \"Кузнецов Олег Петрович\""), std::string::npos) << r.out;
+}
+
 TEST(ReportsCli, BadArgumentsAreUsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"timesheet", "--from", "01.12.2015"},
@@ -169,6 +203,54 @@ TEST(ReportsCli, BadArgumentsAreUsageErrors) {
   const RunResult r = Report({"register", "--json"}, empty.path());
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "[]\n");
+}
+
+// The window's register index spares actorder the unchanged folders, but it
+// checks every act file's stamp, so a change made while the index slept
+// shows; it never writes the index, and one it cannot use leaves it to the folders.
+TEST(ReportsCli, RegisterTrustsTheIndexNoFurtherThanTheStampsAndNeverWritesIt) {
+  if (!RegisterIndex::Available()) GTEST_SKIP() << "this build has no SQLite";
+  using namespace std::chrono_literals;
+  TempDir dir;
+  CopyRegisterData(dir.path("Acts"));
+  const std::string index = dir.path(std::string(kRegisterIndexFile));
+  Report({"register", "--json"}, dir.path());
+  EXPECT_FALSE(std::filesystem::exists(FsPath(index)));
+  {
+    RegisterIndex i(index, RegisterIndex::Mode::kWrite);
+    RegisterReader reader(dir.path("Acts"));
+    reader.Refresh();
+    ASSERT_TRUE(reader.SaveIndex(i));
+  }
+  // A1 saved (renamed in), D1 written in place, its folder's time untouched.
+  const auto change = [&](const std::string& folder, const std::string& from, const std::string& to,
+                          bool in_place) {
+    const std::string ini = dir.path("Acts/" + folder + "/ThisAct.ini");
+    std::string text = ReadAll(ini);
+    text.replace(text.find(from), from.size(), to);
+    if (in_place) {
+      WriteAll(ini, text);
+    } else {
+      WriteFileAtomic(ini, text);
+      SetAge(dir.path("Acts/" + folder), 10min);
+    }
+    SetAge(ini, 10min);
+  };
+  change("A1", "NumAct=A-1", "NumAct=A-1b", false);
+  change("D1", "NumAct=D-1", "NumAct=D-1x", true);
+  const std::string bytes = ReadAll(index);
+  const RunResult with = Report({"register", "--json"}, dir.path());
+  ASSERT_EQ(with.code, 0) << with.out;
+  EXPECT_NE(with.out.find("\"number\": \"A-1b\""), std::string::npos) << with.out;
+  EXPECT_NE(with.out.find("\"number\": \"D-1x\""), std::string::npos) << with.out;
+  EXPECT_EQ(ReadAll(index), bytes);
+  // An index it cannot use: the same lines, from the folders, the file left alone.
+  WriteAll(index, "damaged");
+  const RunResult damaged = Report({"register", "--json"}, dir.path());
+  EXPECT_EQ(damaged.out, with.out);
+  EXPECT_EQ(ReadAll(index), "damaged");
+  std::filesystem::remove(FsPath(index));
+  EXPECT_EQ(Report({"register", "--json"}, dir.path()).out, with.out);
 }
 
 // The workbook's cells are compared with the JSON by xlsx_check.py (which

@@ -68,6 +68,14 @@ ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) {
   return real(fd, buf, n, off);
 }
 
+// SQLite (the register index) writes its pages through this one.
+ssize_t pwrite64(int fd, const void* buf, size_t n, off64_t off) {
+  static ssize_t (*real)(int, const void*, size_t, off64_t);
+  if (!real) real = REAL(ssize_t (*)(int, const void*, size_t, off64_t), "pwrite64");
+  if (fd > 2 && Step(ENOSPC)) return -1;
+  return real(fd, buf, n, off);
+}
+
 ssize_t writev(int fd, const struct iovec* iov, int count) {
   static ssize_t (*real)(int, const struct iovec*, int);
   if (!real) real = REAL(ssize_t (*)(int, const struct iovec*, int), "writev");
