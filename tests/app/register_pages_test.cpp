@@ -12,6 +12,7 @@
 #include "app/register_page.h"
 #include "app/reports_page.h"
 #include "form_fixture.h"
+#include "report/register_records.h"
 #include "support/register_data.h"
 #include "util/platform.h"
 #include "util/strings.h"
@@ -120,6 +121,21 @@ TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
   EXPECT_EQ(Find<QLineEdit>("EditNumAct")->text(), Q("A-1"));
 }
 
+// A folder nested below the deepest level read is a line saying so.
+TEST_F(RegisterPagesTest, FoldersNotReadAreLinesSayingWhy) {
+  app::RegisterPage* page = Register();
+  std::string rel = "Acts/n1";
+  for (int level = 2; level <= kRegisterDepth + 1; ++level) rel += "/n" + std::to_string(level);
+  WriteAll(dir.path(rel + "/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\n");
+  // Read again as the Acts folder changed, or at the next look three seconds on.
+  QTableView* table = page->Table;
+  ASSERT_TRUE(WaitFor([&] { return table->model()->rowCount() == 11; }));
+  const int state = app::RegisterWindowColumn("state");
+  const QStringList states = Column(table, state);
+  EXPECT_TRUE(states.contains(Q("Не прочитана: вложена глубже 24 уровней")))
+      << states.join(QChar('|')).toStdString();
+}
+
 TEST_F(RegisterPagesTest, RegisterFollowsCommandsAndFolderChanges) {
   app::RegisterPage* page = Register();
   // A register command on the data entry page: the register shows it when opened again.
@@ -148,6 +164,27 @@ TEST_F(RegisterPagesTest, RegisterFollowsCommandsAndFolderChanges) {
                     .isEmpty();
       },
       8000));
+}
+
+// A roster made elsewhere, filled up by the crew page's button, names the
+// timesheet's people: 1001, typed "Иванов И.И." and "Иванов Иван", is the
+// roster's "Иванов Иван Иванович".
+TEST_F(RegisterPagesTest, TheTimesheetNamesPeopleAsTheRosterDoes) {
+  WriteAll(Path("!SYS/LSostav.txt"), W("1001=Иванов Иван Иванович|Начальник партии\r\n"));
+  QTest::mouseClick(Find<QWidget>("BitBtnRoster"), Qt::LeftButton);
+  // Everyone else of the act-orders follows the line that was there.
+  const std::string roster = ReadAll(Path("!SYS/LSostav.txt"));
+  EXPECT_EQ(roster.rfind(W("1001=Иванов Иван Иванович|Начальник партии\r\n"), 0), 0u) << roster;
+  EXPECT_NE(roster.find(W("1002=Сидоров С.С.|")), std::string::npos) << roster;
+  EXPECT_EQ(roster.find(W("Иванов И.И.")), std::string::npos) << roster;
+
+  app::ReportsPage* page = OpenTab<app::ReportsPage>("Отчёты");
+  ASSERT_NE(page, nullptr);
+  page->EditFrom->setText(Q("01.12.2015"));
+  page->EditTo->setText(Q("31.12.2015"));
+  EXPECT_TRUE(WaitFor([&] {
+    return page->TextTimesheet->toPlainText().contains(Q("Иванов Иван Иванович"));
+  })) << page->TextTimesheet->toPlainText().toStdString();
 }
 
 TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
