@@ -52,12 +52,18 @@ std::vector<std::string> RosterAdditions(const std::vector<std::string>& roster,
 RosterFill FillRoster(const std::string& acts_folder, const std::string& roster_file) {
   RegisterReader reader(acts_folder);
   reader.Refresh();
+  RefList roster;
+  LoadList(roster, roster_file);
   RosterFill fill;
-  fill.lines = AppendToListFile(roster_file, [&](const std::vector<std::string>& lines) {
-    std::vector<std::string> added = RosterAdditions(lines, reader.records());
-    fill.added = static_cast<int>(added.size());
-    return added;
-  });
+  std::vector<std::string> added = RosterAdditions(roster.entries(), reader.records());
+  fill.added = static_cast<int>(added.size());
+  if (!added.empty()) {
+    for (std::string& line : added) roster.Append(std::move(line));
+    // Merged with the file as it is by then: lines another program added
+    // since it was read stay where they are, ours follow.
+    MergeList(roster, roster_file);
+  }
+  fill.lines = roster.entries();
   return fill;
 }
 

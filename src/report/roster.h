@@ -24,7 +24,8 @@ struct RosterFill {
   std::vector<std::string> lines;  // the roster file's lines afterwards
 };
 // Reads every act folder under `acts_folder` and appends the people the
-// roster file lacks, through the merging list write; throws IoError.
+// roster file lacks, through the merging list write (MergeList); nothing is
+// written when no one is new. Throws IoError.
 RosterFill FillRoster(const std::string& acts_folder, const std::string& roster_file);
 
 }  // namespace kw

@@ -90,6 +90,7 @@ TEST(ReportsCli, RegisterJsonWithAndWithoutAPeriod) {
             "[\n  {\"folder\": \"A1\", \"number\": \"A-1\", \"date\": \"01.12.2015\", "
             "\"party\": \"7\", \"customer\": \"ТНГ\", \"well\": \"1234\", \"oilfield\": \"Южное\", "
             "\"task\": \"Каротаж\", \"hours\": 10, \"gis\": 200, \"charges\": 10, "
+            "\"state\": \"Не в форме, не учтены: ? B7, ? x9; Не числа, не учтены: 1\", "
             "\"valid\": true},\n");
   for (const char* folder : {"B1", "B2", "C1", "C2", "E1"})
     EXPECT_NE(r.out.find(std::string("{\"folder\": \"") + folder + "\""), std::string::npos);
@@ -203,6 +204,27 @@ TEST(ReportsCli, BadArgumentsAreUsageErrors) {
   const RunResult r = Report({"register", "--json"}, empty.path());
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "[]\n");
+}
+
+// Folders the register could not read are lines in each form, saying why.
+TEST(ReportsCli, RegisterShowsFoldersItCouldNotRead) {
+  TempDir dir;
+  std::string rel = "Acts/n1";
+  for (int level = 2; level <= 25; ++level) rel += "/n" + std::to_string(level);
+  WriteAll(dir.path(rel + "/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\n");
+  const std::string folder = rel.substr(5);
+  const std::string why = "Не прочитана: вложена глубже 24 уровней";
+  RunResult r = Report({"register"}, dir.path());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find(folder), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(why), std::string::npos) << r.out;
+  r = Report({"register", "--csv"}, dir.path());
+  EXPECT_NE(r.out.find(folder + ";"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(";" + why), std::string::npos) << r.out;
+  r = Report({"register", "--json"}, dir.path());
+  EXPECT_NE(r.out.find("{\"folder\": \"" + folder + "\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"state\": \"" + why + "\", \"valid\": false}"), std::string::npos)
+      << r.out;
 }
 
 // The window's register index spares actorder the unchanged folders, but it

@@ -80,20 +80,9 @@ TEST_F(FillRosterTest, FillingAgainAppendsOnlyNewPeopleAndKeepsEveryLineInItsPla
   EXPECT_EQ(Fill().added, 0);
 }
 
-TEST_F(FillRosterTest, TheWriteMergesWithWhatIsOnDiskUnderTheListsLock) {
-  WriteAll(roster, W("3001=Кузнецов Олег Петрович|Начальник\r\n"));
-  // The additions are made from the file as it is once the lock is held,
-  // not from a copy read earlier.
-  const std::vector<std::string> lines =
-      AppendToListFile(roster, [&](const std::vector<std::string>& on_disk) {
-        EXPECT_EQ(on_disk.size(), 1u);
-        return std::vector<std::string>{W("3005=Зайцев Д.|")};
-      });
-  EXPECT_EQ(lines.size(), 2u);
-  EXPECT_EQ(ReadAll(roster), W("3001=Кузнецов Олег Петрович|Начальник\r\n3005=Зайцев Д.|\r\n"));
-
-  // While another writer holds the list, nothing is written and the
-  // command fails saying so.
+TEST_F(FillRosterTest, WhileAnotherWriterHoldsTheRosterNothingIsWritten) {
+  const std::string own = W("3005=Зайцев Д.|\r\n");
+  WriteAll(roster, own);
   SetFolderLockWaitForTesting(200);
   {
     const FolderLock held(roster);
@@ -109,9 +98,10 @@ TEST_F(FillRosterTest, TheWriteMergesWithWhatIsOnDiskUnderTheListsLock) {
     EXPECT_NE(error.find("LSostav.txt"), std::string::npos) << error;
   }
   SetFolderLockWaitForTesting(5000);
-  EXPECT_EQ(ReadAll(roster), W("3001=Кузнецов Олег Петрович|Начальник\r\n3005=Зайцев Д.|\r\n"));
-  // Once let go, the fill goes through.
-  EXPECT_EQ(Fill().added, 3);
+  EXPECT_EQ(ReadAll(roster), own);
+  // Once let go, the fill goes through, after the line it found.
+  EXPECT_EQ(Fill().added, 4);
+  EXPECT_EQ(ReadAll(roster), own + W(kFirstFill));
 }
 
 }  // namespace
