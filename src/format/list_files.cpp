@@ -50,7 +50,12 @@ namespace {
 // must be written (a line added, or no file yet).
 bool Merge(RefList& list, std::string_view path) {
   auto disk = ReadListLines(path);
-  if (!disk) return true;  // the list as it is makes the file
+  if (!disk) {
+    // One that is there but cannot be read (held by another program without
+    // read sharing) is never written over with what this one holds.
+    if (FileExists(path)) throw IoError(UnreadableFileText(path));
+    return true;  // the list as it is makes the file
+  }
   std::unordered_set<std::string> held;
   for (const std::string& line : *disk) held.insert(UpperCopy(line));
   std::vector<std::string> merged = std::move(*disk);
@@ -76,23 +81,6 @@ bool AppendToList(RefList& list, std::string_view path, std::string entry) {
   list.Append(std::move(entry));
   SaveList(list, path);
   return true;
-}
-
-std::vector<std::string> AppendToListFile(
-    std::string_view path,
-    const std::function<std::vector<std::string>(const std::vector<std::string>& lines)>&
-        additions) {
-  const FolderLock lock(path);
-  std::optional<std::vector<std::string>> read = ReadListLines(path);
-  // One that exists but cannot be read is never written over with less.
-  if (!read && FileExists(path)) throw IoError(UnreadableFileText(path));
-  std::vector<std::string> lines = read ? std::move(*read) : std::vector<std::string>{};
-  std::vector<std::string> added = additions(lines);
-  if (added.empty()) return lines;
-  lines.insert(lines.end(), std::make_move_iterator(added.begin()),
-               std::make_move_iterator(added.end()));
-  WriteLinesFile(path, lines);
-  return lines;
 }
 
 void LoadLists(Lists& lists, const std::string& sys_folder) {

@@ -1,7 +1,6 @@
 // The reference list files of the !SYS folder: one entry a line, CR LF.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,17 +35,6 @@ void MergeList(RefList& list, std::string_view path);
 // `entry` added at the end of the list file as it is now (merged as above);
 // false, writing nothing, when the list holds it already. Throws IoError.
 bool AppendToList(RefList& list, std::string_view path, std::string entry);
-
-// Appends to a list file the lines `additions` gives for its lines as they
-// are on disk, read and written under the file's lock (util/folder_lock):
-// lines another program added meanwhile stay, and no line moves, as act-orders
-// point into lists by position. Nothing is written when nothing is added.
-// Returns the file's lines afterwards; throws IoError (FolderBusy when
-// another program holds the lock past the wait).
-std::vector<std::string> AppendToListFile(
-    std::string_view path,
-    const std::function<std::vector<std::string>(const std::vector<std::string>& lines)>&
-        additions);
 
 // Loads the lists from `sys_folder` in the start-up order.
 void LoadLists(Lists& lists, const std::string& sys_folder);

@@ -9,6 +9,17 @@
 
 namespace kw {
 
+namespace {
+
+// How much of a name is written out: "Иванов Иван" over "Иванов И.И.".
+std::size_t Fullness(const std::string& name) {
+  std::size_t letters = 0;
+  for (char c : name) letters += c != ' ' && c != '.';
+  return letters;
+}
+
+}  // namespace
+
 std::vector<std::string> RosterAdditions(const std::vector<std::string>& roster,
                                          const std::vector<const ActRecord*>& records) {
   const RosterIndex known(roster);
@@ -32,7 +43,7 @@ std::vector<std::string> RosterAdditions(const std::vector<std::string>& roster,
       if (known.OfNumber(number)) continue;
       RosterPerson& p = number.empty() ? unnumbered[PersonKey(name)] : numbered[number];
       p.number = number;
-      if (name.size() > p.name.size()) p.name = name;
+      if (Fullness(name) > Fullness(p.name)) p.name = name;
       if (!c.position.empty()) p.position = RosterText(c.position);
     }
   }
@@ -52,12 +63,18 @@ std::vector<std::string> RosterAdditions(const std::vector<std::string>& roster,
 RosterFill FillRoster(const std::string& acts_folder, const std::string& roster_file) {
   RegisterReader reader(acts_folder);
   reader.Refresh();
+  RefList roster;
+  LoadList(roster, roster_file);
   RosterFill fill;
-  fill.lines = AppendToListFile(roster_file, [&](const std::vector<std::string>& lines) {
-    std::vector<std::string> added = RosterAdditions(lines, reader.records());
-    fill.added = static_cast<int>(added.size());
-    return added;
-  });
+  std::vector<std::string> added = RosterAdditions(roster.entries(), reader.records());
+  fill.added = static_cast<int>(added.size());
+  if (!added.empty()) {
+    for (std::string& line : added) roster.Append(std::move(line));
+    // Merged with the file as it is by then: lines another program added
+    // since it was read stay where they are, ours follow.
+    MergeList(roster, roster_file);
+  }
+  fill.lines = roster.entries();
   return fill;
 }
 

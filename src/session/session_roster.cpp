@@ -48,19 +48,16 @@ bool Session::AddCrewRowToRoster(int row) {
     return false;
   }
   bool added = false;
+  bool listed = false;
   Guarded([&] {
-    std::vector<std::string> lines =
-        AppendToListFile(RosterFile(), [&](const std::vector<std::string>& listed) {
-          const RosterIndex index(listed);
-          const bool known = person.number.empty() ? index.KnowsName(person.name)
-                                                   : index.OfNumber(person.number) != nullptr;
-          if (known) return std::vector<std::string>{};
-          added = true;
-          return std::vector<std::string>{RosterLine(person)};
-        });
-    lists.crew.Assign(std::move(lines));
+    // Whom the roster lists now, another program's lines included.
+    MergeList(lists.crew, RosterFile());
+    const RosterIndex index(lists.crew.entries());
+    listed = person.number.empty() ? index.KnowsName(person.name)
+                                   : index.OfNumber(person.number) != nullptr;
+    if (!listed) added = AppendToList(lists.crew, RosterFile(), RosterLine(person));
   });
-  if (!added && last_error_.empty()) dialogs_.Message(S(kRosterHasPerson));
+  if (listed) dialogs_.Message(S(kRosterHasPerson));
   return added;
 }
 

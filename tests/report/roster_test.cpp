@@ -80,20 +80,9 @@ TEST_F(FillRosterTest, FillingAgainAppendsOnlyNewPeopleAndKeepsEveryLineInItsPla
   EXPECT_EQ(Fill().added, 0);
 }
 
-TEST_F(FillRosterTest, TheWriteMergesWithWhatIsOnDiskUnderTheListsLock) {
-  WriteAll(roster, W("3001=Кузнецов Олег Петрович|Начальник\r\n"));
-  // The additions are made from the file as it is once the lock is held,
-  // not from a copy read earlier.
-  const std::vector<std::string> lines =
-      AppendToListFile(roster, [&](const std::vector<std::string>& on_disk) {
-        EXPECT_EQ(on_disk.size(), 1u);
-        return std::vector<std::string>{W("3005=Зайцев Д.|")};
-      });
-  EXPECT_EQ(lines.size(), 2u);
-  EXPECT_EQ(ReadAll(roster), W("3001=Кузнецов Олег Петрович|Начальник\r\n3005=Зайцев Д.|\r\n"));
-
-  // While another writer holds the list, nothing is written and the
-  // command fails saying so.
+TEST_F(FillRosterTest, WhileAnotherWriterHoldsTheRosterNothingIsWritten) {
+  const std::string own = W("3005=Зайцев Д.|\r\n");
+  WriteAll(roster, own);
   SetFolderLockWaitForTesting(200);
   {
     const FolderLock held(roster);
@@ -109,9 +98,25 @@ TEST_F(FillRosterTest, TheWriteMergesWithWhatIsOnDiskUnderTheListsLock) {
     EXPECT_NE(error.find("LSostav.txt"), std::string::npos) << error;
   }
   SetFolderLockWaitForTesting(5000);
-  EXPECT_EQ(ReadAll(roster), W("3001=Кузнецов Олег Петрович|Начальник\r\n3005=Зайцев Д.|\r\n"));
-  // Once let go, the fill goes through.
-  EXPECT_EQ(Fill().added, 3);
+  EXPECT_EQ(ReadAll(roster), own);
+  // Once let go, the fill goes through, after the line it found.
+  EXPECT_EQ(Fill().added, 4);
+  EXPECT_EQ(ReadAll(roster), own + W(kFirstFill));
+}
+
+// Of one number's spellings the most written out wins, not the longest:
+// "Иванов Иван" over the older "Иванов И.И." of the same length.
+TEST(RosterAdditionsTest, TheFullestSpellingOfANumberIsTaken) {
+  ActRecord older, later;
+  older.state = later.state = ActState::kDated;
+  older.date_key = 20261101;
+  later.date_key = 20261115;
+  older.crew = {CrewLine{"", "1001", W("Иванов И.И.")}, CrewLine{W("Рабочий"), "", W("Орлов")}};
+  later.crew = {CrewLine{W("Начальник"), "1001", W("Иванов Иван")}};
+  EXPECT_EQ(RosterAdditions({}, {&later, &older}),
+            (std::vector<std::string>{W("1001=Иванов Иван|Начальник"), W("=Орлов|Рабочий")}));
+  // A roster that lists 1001 and Орлов wants no one.
+  EXPECT_TRUE(RosterAdditions({W("1001=Иванов|"), W("орлов")}, {&later, &older}).empty());
 }
 
 }  // namespace
