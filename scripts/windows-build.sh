@@ -10,11 +10,18 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/deps.sh"
 source "$root/scripts/lib/windows-env.sh"
+source "$root/scripts/lib/windows-sqlite.sh"
 kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 qt="$("$root/scripts/lib/windows-qt.sh" | tail -n 1)"
 build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
 kw_windows_app_configure "$qt" "$build"
+# SQLite for the register index: built once into its cache; without it the
+# programs go without the index (said), reading every folder.
+kw_sqlite_build || echo "windows-build.sh: SQLite for MinGW could not be built" >&2
+read -r -a sqlite_args <<<"$(kw_sqlite_cmake_args)"
+cmake "$build" "${sqlite_args[@]}" >/dev/null
+kw_sqlite_note
 cmake --build "$build" -j 4 --target Kelvor_W actorder
 
 dist="$root/build/windows-dist"
@@ -41,6 +48,7 @@ They are separate DLLs: you may replace them with your own build of Qt 6.4.
 libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's run-time (GPL v3 with the GCC
 Runtime Library Exception); libwinpthread-1.dll is MinGW-w64's (MIT licence).
 EOF
+kw_sqlite_ship "$folder"
 # Symbols and debug information are of no use to the user.
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # Qt looks for its own messages' translation in "translations" beside the
