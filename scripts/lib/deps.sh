@@ -3,10 +3,15 @@
 # compilers and libraries: Liberation Mono, the font fontconfig gives for the
 # printing font "Courier New"; xdg-utils, whose xdg-open opens the pages in
 # the desktop's text viewer; poppler-utils and CUPS with cups-pdf, which the
-# tests read PDF files and print with.
+# tests read PDF files and print with; libxlsxwriter, which saves the reports
+# as .xlsx, and python3-openpyxl, which the tests read them back with. Qt
+# Charts draws the reports' charts; its CMake files need Qt OpenGL's, which
+# its package does not pull in.
 kw_install_deps() {
   local pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+              qt6-charts-dev libqt6opengl6-dev
               libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev python3
+              libxlsxwriter-dev python3-openpyxl
               clang clang-format libclang-rt-14-dev poppler-utils qt6-translations-l10n
               cups cups-client printer-driver-cups-pdf fonts-liberation xdg-utils "$@")
   local missing=()
@@ -30,3 +35,5 @@ kw_install_deps() {
 KW_WINDOWS_DEPS=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest locales
                  qt6-base-dev-tools qt6-translations-l10n xz-utils tcl
                  xvfb xauth openbox wmctrl xdotool xclip x11-utils imagemagick fonts-dejavu-core fonts-liberation)
+# zlib for MinGW, which libxlsxwriter for Windows is built with (windows-xlsx.sh).
+KW_WINDOWS_DEPS+=(libz-mingw-w64-dev)

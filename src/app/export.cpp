@@ -4,6 +4,7 @@
 
 #include "app/text.h"
 #include "report/report_pages.h"
+#include "report/report_xlsx.h"
 #include "util/files.h"
 
 namespace kw::app {
@@ -23,6 +24,22 @@ bool ExportCsv(const std::vector<std::string>& lines, const QString& path, Dialo
     dialogs.ErrorMessage(e.what());
     return false;
   }
+}
+
+bool ExportXlsx(const std::vector<ReportSheet>& sheets, const QString& path, Dialogs& dialogs) {
+  try {
+    WriteXlsxFile(ToCp1251(path), sheets);
+    return true;
+  } catch (const IoError& e) {
+    dialogs.ErrorMessage(e.what());
+    return false;
+  }
+}
+
+void SetUpXlsxButton(QPushButton* button) {
+  if (XlsxAvailable()) return;
+  button->setEnabled(false);
+  button->setToolTip(U8("Эта сборка программы не сохраняет .xlsx (собрана без libxlsxwriter)"));
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& suffix) {

@@ -100,6 +100,13 @@ QString PaintTextPages(QPrinter& printer, const TextPages& doc) {
       if (!error.isEmpty()) break;
     }
   }
+  for (qsizetype sheet = 0; sheet < doc.sheets.size() && error.isEmpty(); ++sheet) {
+    if ((sheet > 0 || !doc.pages.isEmpty()) && !new_sheet()) break;
+    painter.save();
+    painter.resetTransform();
+    doc.sheets[sheet](painter, QRectF(QPointF(0, 0), area.size()));
+    painter.restore();
+  }
   // The job is ended whatever happened, so the printer is never left waiting.
   if (!painter.end() && error.isEmpty())
     error = QString::fromUtf8("Ошибка при печати на принтере ") + printer.printerName();

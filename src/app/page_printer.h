@@ -12,12 +12,14 @@
 
 #include <QFont>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 #include "session/direct_printer.h"
 
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -31,6 +33,9 @@ struct TextPages {
   // than a portrait sheet, and scaled down when it is wider still, so that
   // no line is ever broken. The act-order's pages keep their own layout.
   bool fit_width = false;
+  // Sheets drawn after the text (a report's charts), each on a sheet of its
+  // own: handed the painter in the printer's pixels and the printable area.
+  QList<std::function<void(QPainter&, const QRectF&)>> sheets = {};
 };
 
 // The act-order's pages' print job and PDF name.

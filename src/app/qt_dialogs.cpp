@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextLayout>
 
@@ -81,6 +82,36 @@ bool QtDialogs::Confirm(const std::string& text) {
   ShowBox(QMessageBox::Question, QString::fromUtf8("Подтверждение"), text,
           QMessageBox::Ok | QMessageBox::Cancel, Parent(), &answer);
   return answer == QMessageBox::Ok;
+}
+
+DiskChoice QtDialogs::ChangedOnDisk(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), QString(),
+                  QMessageBox::NoButton, Parent());
+  const QScreen* screen =
+      box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+  const int limit = qMin(500, screen ? screen->availableGeometry().width() / 2 : 500);
+  box.setText(WrapToWidth(ToQt(text), box.font(), limit));
+  box.setInformativeText(QString::fromUtf8(
+      "«Сохранить моё» запишет введённое здесь поверх того, что на диске; «Взять с диска» "
+      "покажет Акт-Наряд с диска, а введённое здесь пропадёт; «Сохранить как новый» запишет "
+      "введённое здесь в новый Акт-Наряд под номером, который будет спрошен."));
+  QPushButton* mine = box.addButton(QString::fromUtf8("Сохранить моё"), QMessageBox::AcceptRole);
+  QPushButton* disk =
+      box.addButton(QString::fromUtf8("Взять с диска"), QMessageBox::DestructiveRole);
+  QPushButton* fresh =
+      box.addButton(QString::fromUtf8("Сохранить как новый"), QMessageBox::ActionRole);
+  mine->setObjectName(QStringLiteral("keepMine"));
+  disk->setObjectName(QStringLiteral("takeDisk"));
+  fresh->setObjectName(QStringLiteral("saveAsNew"));
+  box.setDefaultButton(mine);
+  // No escape button: Esc and the frame's close do nothing, so a choice is made.
+  for (int shown = 0; shown < 10; ++shown) {
+    RunModal(box);
+    if (box.clickedButton() == mine) return DiskChoice::kKeepMine;
+    if (box.clickedButton() == disk) return DiskChoice::kTakeDisk;
+    if (box.clickedButton() == fresh) return DiskChoice::kSaveAsNew;
+  }
+  return DiskChoice::kNotNow;  // closed from outside again and again: nothing dropped
 }
 
 std::optional<std::string> QtDialogs::Input(const std::string& caption, const std::string& prompt,

@@ -33,6 +33,9 @@ class QtDialogs : public kw::Dialogs {
   std::optional<std::string> ChooseSaveFile() override;
   std::optional<std::string> ChoosePdfFile() override;
   void Beep() override;
+  // Three buttons and no way out without a choice: nothing typed is dropped
+  // unless the user takes the version on disk.
+  DiskChoice ChangedOnDisk(const std::string& text) override;
 
  private:
   // The active window of the program, so a box opened by a command stays above it.

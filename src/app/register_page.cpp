@@ -138,6 +138,8 @@ RegisterPage::RegisterPage(RegisterSource& source, PagePrinter* printer, Dialogs
     ButtonPreview = make_button("ButtonRegisterPreview", "Просмотр", &RegisterPage::Preview);
     ButtonPdf = make_button("ButtonRegisterPdf", "PDF", &RegisterPage::SavePdf);
     ButtonCsv = make_button("ButtonRegisterCsv", "CSV", &RegisterPage::SaveCsv);
+    ButtonXlsx = make_button("ButtonRegisterXlsx", "XLSX", &RegisterPage::SaveXlsx);
+    SetUpXlsxButton(ButtonXlsx);
   }
   layout->addLayout(bar);
   choose_file = [this](const QString& filter, const QString& suffix) {
@@ -272,14 +274,14 @@ void RegisterPage::SaveCsv() {
   if (!dialogs_) return;
   const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
-  // As the reports page writes it: UTF-8 with its byte order mark.
-  std::string bytes = "\xEF\xBB\xBF";
-  for (const std::string& line : RegisterCsv(ShownRecords())) bytes += Cp1251ToUtf8(line) + "\r\n";
-  try {
-    WriteFileAtomic(ToCp1251(path), bytes);
-  } catch (const IoError& e) {
-    dialogs_->ErrorMessage(e.what());
-  }
+  ExportCsv(RegisterCsv(ShownRecords()), path, *dialogs_);
+}
+
+void RegisterPage::SaveXlsx() {
+  if (!dialogs_) return;
+  const QString path = choose_file(U8("Excel (*.xlsx)"), QStringLiteral("xlsx"));
+  if (path.isEmpty()) return;
+  ExportXlsx(RegisterSheets(ShownRecords()), path, *dialogs_);
 }
 
 void RegisterPage::ShowTotal() {

@@ -101,7 +101,7 @@ class RegisterPage : public QWidget {
   Q_OBJECT
  public:
   // With a printer and dialogs the page prints, previews and saves what it
-  // shows as PDF and CSV, as the reports page does.
+  // shows as PDF, CSV and .xlsx, as the reports page does.
   explicit RegisterPage(RegisterSource& source, PagePrinter* printer = nullptr,
                         Dialogs* dialogs = nullptr, std::function<QFont()> font = {},
                         QWidget* parent = nullptr);
@@ -118,6 +118,7 @@ class RegisterPage : public QWidget {
   QPushButton* ButtonPreview = nullptr;
   QPushButton* ButtonPdf = nullptr;
   QPushButton* ButtonCsv = nullptr;
+  QPushButton* ButtonXlsx = nullptr;
   // Asks for the file to save to (filter, default suffix); empty: cancelled.
   std::function<QString(const QString& filter, const QString& suffix)> choose_file;
 
@@ -128,6 +129,7 @@ class RegisterPage : public QWidget {
   void Preview();
   void SavePdf();
   void SaveCsv();
+  void SaveXlsx();
 
   RegisterModel* model() const { return model_; }
   RegisterFilter* filter() const { return filter_; }

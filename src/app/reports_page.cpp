@@ -6,12 +6,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/export.h"
 #include "app/page_printer.h"
+#include "app/report_charts.h"
 #include "app/text.h"
+#include "report/report_charts.h"
 #include "report/report_pages.h"
 #include "report/reports.h"
 #include "session/dialogs.h"
@@ -60,12 +63,21 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   ButtonPreview = make_button("ButtonReportPreview", "Просмотр", &ReportsPage::Preview);
   ButtonPdf = make_button("ButtonReportPdf", "PDF", &ReportsPage::SavePdf);
   ButtonCsv = make_button("ButtonReportCsv", "CSV", &ReportsPage::SaveCsv);
+  ButtonXlsx = make_button("ButtonReportXlsx", "XLSX", &ReportsPage::SaveXlsx);
+  SetUpXlsxButton(ButtonXlsx);
   bar->addWidget(new QLabel(U8("Период с")));
   bar->addWidget(EditFrom);
   bar->addWidget(new QLabel(U8("по")));
   bar->addWidget(EditTo);
-  bar->addStretch(1);
-  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv}) bar->addWidget(b);
+  EditFind = new QLineEdit;
+  EditFind->setObjectName(QStringLiteral("EditReportFind"));
+  EditFind->setPlaceholderText(U8("Заказчик, скважина или номер"));
+  EditFind->setValidator(new Cp1251Validator(EditFind));
+  bar->addSpacing(12);
+  bar->addWidget(new QLabel(U8("Отбор:")));
+  bar->addWidget(EditFind, 1);
+  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
+    bar->addWidget(b);
   layout->addLayout(bar);
 
   Tabs = new QTabWidget;
@@ -80,8 +92,21 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   };
   TextTimesheet = make_text("TextTimesheet");
   TextWorks = make_text("TextWorks");
-  Tabs->addTab(TextTimesheet, U8("Табель"));
-  Tabs->addTab(TextWorks, U8("Работы"));
+  // The report's text above, its charts below.
+  auto with_charts = [&](QPlainTextEdit* text, ChartPanel*& charts, const char* name) {
+    charts = new ChartPanel;
+    charts->setObjectName(QString::fromLatin1(name));
+    if (!ChartsBuiltIn()) return static_cast<QWidget*>(text);
+    auto* split = new QSplitter(Qt::Vertical);
+    split->setChildrenCollapsible(false);
+    split->addWidget(text);
+    split->addWidget(charts);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    return static_cast<QWidget*>(split);
+  };
+  Tabs->addTab(with_charts(TextTimesheet, ChartsTimesheet, "ChartsTimesheet"), U8("Табель"));
+  Tabs->addTab(with_charts(TextWorks, ChartsWorks, "ChartsWorks"), U8("Работы"));
   layout->addWidget(Tabs, 1);
 
   choose_file = [this](const QString& filter, const QString& suffix) {
@@ -95,6 +120,7 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   EditTo->setText(ToQt(DateKeyText(period_.to)));
   connect(EditFrom, &QLineEdit::textChanged, this, &ReportsPage::PeriodEdited);
   connect(EditTo, &QLineEdit::textChanged, this, &ReportsPage::PeriodEdited);
+  connect(EditFind, &QLineEdit::textChanged, this, &ReportsPage::Show);
   alive_ = &source_;
   connect(&source_, &RegisterSource::Updated, this, &ReportsPage::Show);
   Show();
@@ -114,19 +140,39 @@ void ReportsPage::PeriodEdited() {
 
 void ReportsPage::Show() {
   const auto snapshot = source_.snapshot();
-  timesheet_ = MakeTimesheet(snapshot->pointers, period_);
-  works_ = MakeWorks(snapshot->pointers, period_);
-  TextTimesheet->setPlainText(Joined(TimesheetText(timesheet_, period_)));
-  TextWorks->setPlainText(Joined(WorksText(works_, period_)));
+  const std::vector<const ActRecord*> records =
+      FilterRecords(snapshot->pointers, ToCp1251(EditFind->text()));
+  timesheet_ = MakeTimesheet(records, period_);
+  works_ = MakeWorks(records, period_);
+  TextTimesheet->setPlainText(Joined(WithFilter(TimesheetText(timesheet_, period_), false)));
+  TextWorks->setPlainText(Joined(WithFilter(WorksText(works_, period_), false)));
+  ChartsTimesheet->SetCharts(TimesheetCharts(timesheet_));
+  ChartsWorks->SetCharts(WorksCharts(works_, records, period_));
+}
+
+std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines, bool csv) const {
+  const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
+  if (caption.empty() || lines.empty()) return lines;
+  lines.insert(lines.begin() + 1,
+               csv ? CsvLines(ReportTable{{caption}, {false}, {}, {}})[0] : caption);
+  return lines;
 }
 
 std::vector<std::string> ReportsPage::CurrentText() const {
-  return Tabs->currentIndex() == 0 ? TimesheetText(timesheet_, period_)
-                                   : WorksText(works_, period_);
+  return WithFilter(
+      Tabs->currentIndex() == 0 ? TimesheetText(timesheet_, period_) : WorksText(works_, period_),
+      false);
 }
 
 std::vector<std::string> ReportsPage::CurrentCsv() const {
-  return Tabs->currentIndex() == 0 ? TimesheetCsv(timesheet_, period_) : WorksCsv(works_, period_);
+  return WithFilter(
+      Tabs->currentIndex() == 0 ? TimesheetCsv(timesheet_, period_) : WorksCsv(works_, period_),
+      true);
+}
+
+std::vector<ReportSheet> ReportsPage::CurrentSheets() const {
+  return Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
+                                   : WorksSheets(works_, period_);
 }
 
 void ReportsPage::Print() {
@@ -139,8 +185,15 @@ void ReportsPage::Print() {
 }
 
 TextPages ReportsPage::Document() const {
-  TextPages doc{{ToQtLines(CurrentText())}, font_(), Tabs->tabText(Tabs->currentIndex())};
+  const std::vector<std::string> text = CurrentText();
+  TextPages doc{{ToQtLines(text)}, font_(), Tabs->tabText(Tabs->currentIndex())};
   doc.fit_width = true;
+  // The charts on a sheet after the text, under the report's title and filter.
+  const ChartPanel* charts = Tabs->currentIndex() == 0 ? ChartsTimesheet : ChartsWorks;
+  QStringList caption{ToQt(text.front())};
+  const std::string filter = FilterCaption(ToCp1251(EditFind->text()));
+  if (!filter.empty()) caption << ToQt(filter);
+  if (auto sheet = ChartSheet(charts->charts(), caption, PrinterFont(font_()))) doc.sheets << sheet;
   return doc;
 }
 
@@ -159,6 +212,12 @@ void ReportsPage::SaveCsv() {
   const QString path = choose_file(U8("CSV (*.csv)"), QStringLiteral("csv"));
   if (path.isEmpty()) return;
   ExportCsv(CurrentCsv(), path, dialogs_);
+}
+
+void ReportsPage::SaveXlsx() {
+  const QString path = choose_file(U8("Excel (*.xlsx)"), QStringLiteral("xlsx"));
+  if (path.isEmpty()) return;
+  ExportXlsx(CurrentSheets(), path, dialogs_);
 }
 
 void ReportsPage::showEvent(QShowEvent* event) {

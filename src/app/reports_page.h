@@ -1,7 +1,9 @@
 // The reports page: the crew timesheet and the works summary of a period
 // (the current month unless the user types another), as the same aligned
-// text actorder prints; printed, previewed and saved as PDF the way the
-// act-order's pages are, and saved as CSV.
+// text actorder prints, each with its charts below it; printed, previewed
+// and saved as PDF (the charts on a sheet after the text) the way the
+// act-order's pages are, and saved as CSV. A text box limits every report
+// and chart to the act-orders of a customer, well or number.
 #pragma once
 
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include "app/page_printer.h"
 #include "app/register_source.h"
 #include "report/register_records.h"
+#include "report/report_pages.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -26,6 +29,8 @@ class Dialogs;
 
 namespace kw::app {
 
+class ChartPanel;
+
 class ReportsPage : public QWidget {
   Q_OBJECT
  public:
@@ -34,13 +39,17 @@ class ReportsPage : public QWidget {
 
   QLineEdit* EditFrom = nullptr;
   QLineEdit* EditTo = nullptr;
+  QLineEdit* EditFind = nullptr;
   QTabWidget* Tabs = nullptr;  // "Табель", "Работы"
   QPlainTextEdit* TextTimesheet = nullptr;
   QPlainTextEdit* TextWorks = nullptr;
+  ChartPanel* ChartsTimesheet = nullptr;  // hours per person
+  ChartPanel* ChartsWorks = nullptr;      // GIS metres, charges, act-orders per month
   QPushButton* ButtonPrint = nullptr;
   QPushButton* ButtonPreview = nullptr;
   QPushButton* ButtonPdf = nullptr;
   QPushButton* ButtonCsv = nullptr;
+  QPushButton* ButtonXlsx = nullptr;
 
   // Asks for the file to save to (caption filter, default suffix); the window
   // uses a file dialog, tests answer themselves. Empty: cancelled.
@@ -49,12 +58,14 @@ class ReportsPage : public QWidget {
   // The report on the current tab, Windows-1251 lines.
   std::vector<std::string> CurrentText() const;
   std::vector<std::string> CurrentCsv() const;
+  std::vector<ReportSheet> CurrentSheets() const;
   const Period& period() const { return period_; }
 
   void Print();
   void Preview();
   void SavePdf();
   void SaveCsv();
+  void SaveXlsx();
 
   // Small, so the window keeps its smallest size with these pages in it; a
   // narrower page clips its tool row rather than widening the window.
@@ -67,6 +78,8 @@ class ReportsPage : public QWidget {
  private:
   void PeriodEdited();
   void Show();
+  // The filter's line after the report's title, when the text box holds one.
+  std::vector<std::string> WithFilter(std::vector<std::string> lines, bool csv) const;
   // The report on the current tab as the printed pages.
   TextPages Document() const;
 

@@ -199,6 +199,8 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
       command == "copy" || command == "export" || command == "delete" || command == "restore";
   TerminalDialogs dialogs(register_command ? err : out);
   Session session(program_folder, dialogs);
+  // Each command loads and saves at once, with nothing typed between.
+  session.set_watch_disk(false);
 
   if (command == "restore") {
     session.Create();

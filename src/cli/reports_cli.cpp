@@ -7,19 +7,22 @@
 #include "report/register_columns.h"
 #include "report/register_reader.h"
 #include "report/report_pages.h"
+#include "report/report_xlsx.h"
 #include "report/reports.h"
 #include "util/cp1251.h"
+#include "util/files.h"
 #include "util/platform.h"
 
 namespace kw {
 
 namespace {
 
-enum class Format { kText, kJson, kCsv };
+enum class Format { kText, kJson, kCsv, kXlsx };
 
 struct Options {
   std::optional<int> from, to;
   Format format = Format::kText;
+  std::string xlsx;  // the workbook's file (Windows-1251), from the caller's folder
 };
 
 void PrintLines(std::ostream& out, const std::vector<std::string>& lines) {
@@ -52,50 +55,76 @@ void RegisterJson(std::ostream& out, const std::vector<const ActRecord*>& rows) 
   out << (rows.empty() ? "]\n" : "\n]\n");
 }
 
+// A table's rows as JSON objects keyed as its columns are; the total line
+// is the reader's to make.
+void TableJson(std::ostream& out, const ReportTable& t, std::string_view indent = {}) {
+  out << "[";
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    out << (i ? ",\n  " : "\n  ") << indent;
+    const char* between = "{";
+    for (std::size_t c = 0; c < t.columns.size() && c < t.rows[i].size(); ++c) {
+      const ReportColumn& column = t.columns[c];
+      if (column.key.empty()) continue;
+      out << between << '"' << column.key << "\": ";
+      between = ", ";
+      const ReportCell& cell = t.rows[i][c];
+      if (column.kind == CellKind::kNumber || column.kind == CellKind::kCount)
+        out << JsonNumber(cell.value);
+      else
+        out << JsonString(cell.text);
+    }
+    out << "}";
+  }
+  if (!t.rows.empty()) out << "\n" << indent;
+  out << "]";
+}
+
 void TimesheetJson(std::ostream& out, const Timesheet& t) {
-  out << "{\"people\": [";
-  for (std::size_t i = 0; i < t.people.size(); ++i) {
-    const PersonHours& p = t.people[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"number\": " << JsonString(p.number)
-        << ", \"name\": " << JsonString(p.name) << ", \"position\": " << JsonString(p.position)
-        << ", \"acts\": " << p.acts << ", \"well\": " << JsonNumber(p.well)
-        << ", \"travel\": " << JsonNumber(p.travel) << ", \"base\": " << JsonNumber(p.base)
-        << ", \"night\": " << JsonNumber(p.night) << ", \"rk\": " << JsonNumber(p.rk) << "}";
-  }
-  out << (t.people.empty() ? "" : "\n") << "], \"undated\": " << t.undated << "}\n";
+  out << "{\"people\": ";
+  TableJson(out, TimesheetTable(t));
+  out << ", \"undated\": " << t.undated << "}\n";
 }
 
-void GisJson(std::ostream& out, const std::vector<GisWork>& works) {
-  for (std::size_t i = 0; i < works.size(); ++i) {
-    const GisWork& g = works[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"code\": " << JsonString(g.code)
-        << ", \"name\": " << JsonString(g.name) << ", \"unit\": " << JsonString(g.unit)
-        << ", \"rows\": " << g.rows << ", \"total\": " << JsonNumber(g.total) << "}";
-  }
-  out << (works.empty() ? "" : "\n");
+void WorksSummaryJson(std::ostream& out, const WorksSummary& s, std::string_view indent = {}) {
+  out << "\"gis\": ";
+  TableJson(out, GisWorksTable(s), indent);
+  out << ", \"pvr\": ";
+  TableJson(out, PvrWorksTable(s), indent);
 }
 
-void PvrJson(std::ostream& out, const std::vector<PvrWork>& works) {
-  for (std::size_t i = 0; i < works.size(); ++i) {
-    const PvrWork& p = works[i];
-    out << (i ? ",\n  " : "\n  ") << "{\"code\": " << JsonString(p.code)
-        << ", \"name\": " << JsonString(p.name) << ", \"unit\": " << JsonString(p.unit)
-        << ", \"rows\": " << p.rows << ", \"quantity\": " << JsonNumber(p.quantity) << "}";
-  }
-  out << (works.empty() ? "" : "\n");
-}
-
-// "unknown_gis" and "unknown_pvr": rows the printed forms leave out, in no sum.
+// "unknown_gis" and "unknown_pvr": rows the printed forms leave out, in no
+// sum; "customers": the same sums per customer, as the text and CSV give them.
 void WorksJson(std::ostream& out, const WorksReport& w) {
-  out << "{\"gis\": [";
-  GisJson(out, w.overall.gis);
-  out << "], \"pvr\": [";
-  PvrJson(out, w.overall.pvr);
-  out << "], \"unknown_gis\": [";
-  GisJson(out, w.unknown_gis);
-  out << "], \"unknown_pvr\": [";
-  PvrJson(out, w.unknown_pvr);
-  out << "], \"undated\": " << w.undated << "}\n";
+  out << "{";
+  WorksSummaryJson(out, w.overall);
+  WorksSummary apart;
+  apart.gis = w.unknown_gis;
+  apart.pvr = w.unknown_pvr;
+  out << ", \"unknown_gis\": ";
+  TableJson(out, GisWorksTable(apart));
+  out << ", \"unknown_pvr\": ";
+  TableJson(out, PvrWorksTable(apart));
+  out << ", \"customers\": [";
+  for (std::size_t i = 0; i < w.customers.size(); ++i) {
+    const WorksSummary& s = w.customers[i];
+    out << (i ? ",\n  " : "\n  ") << "{\"customer\": " << JsonString(s.customer)
+        << ", \"acts\": " << s.acts << ", ";
+    WorksSummaryJson(out, s, "  ");
+    out << "}";
+  }
+  out << (w.customers.empty() ? "]" : "\n]") << ", \"undated\": " << w.undated << "}\n";
+}
+
+// The workbook at the file the caller named; a refused write is said on the
+// error stream and ends in exit code 1.
+int SaveXlsx(const std::string& file, const std::vector<ReportSheet>& sheets, std::ostream& err) {
+  try {
+    WriteXlsxFile(file, sheets);
+    return 0;
+  } catch (const IoError& e) {
+    err << "actorder: " << Cp1251ToUtf8(e.what()) << '\n';
+    return 1;
+  }
 }
 
 }  // namespace
@@ -110,10 +139,15 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
   bool format_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--json" || a == "--csv") {
+    if (a == "--json" || a == "--csv" || a == "--xlsx") {
       if (format_given) return cli::Usage(err, cli::kOneFormat);
       format_given = true;
-      o.format = a == "--json" ? Format::kJson : Format::kCsv;
+      o.format = a == "--json" ? Format::kJson : a == "--csv" ? Format::kCsv : Format::kXlsx;
+      if (o.format != Format::kXlsx) continue;
+      if (i + 1 >= args.size()) return cli::Usage(err, a + cli::kNeedsFile);
+      const auto file = Utf8ToCp1251(args[++i]);
+      if (!file) return cli::Usage(err, cli::kNotCp1251);
+      o.xlsx = AbsolutePath(*file);
     } else if (a == "--from" || a == "--to") {
       if (i + 1 >= args.size()) return cli::Usage(err, a + cli::kNeedsDate);
       const std::string& text = args[++i];
@@ -126,6 +160,10 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
   }
   if (command != "register" && (!o.from || !o.to))
     return cli::Usage(err, command + cli::kNeedsPeriod);
+  if (o.format == Format::kXlsx && !XlsxAvailable()) {
+    err << "actorder: " << cli::kNoXlsx << '\n';
+    return 1;
+  }
   Period period;
   if (o.from) period.from = *o.from;
   if (o.to) period.to = *o.to;
@@ -144,6 +182,7 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
 
   if (command == "register") {
     const auto rows = RegisterRows(reader.records(), period);
+    if (o.format == Format::kXlsx) return SaveXlsx(o.xlsx, RegisterSheets(rows), err);
     if (o.format == Format::kJson)
       RegisterJson(out, rows);
     else if (o.format == Format::kCsv)
@@ -152,6 +191,7 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
       PrintLines(out, RegisterText(rows));
   } else if (command == "timesheet") {
     const Timesheet t = MakeTimesheet(reader.records(), period);
+    if (o.format == Format::kXlsx) return SaveXlsx(o.xlsx, TimesheetSheets(t, period), err);
     if (o.format == Format::kJson)
       TimesheetJson(out, t);
     else if (o.format == Format::kCsv)
@@ -160,6 +200,7 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
       PrintLines(out, TimesheetText(t, period));
   } else {
     const WorksReport w = MakeWorks(reader.records(), period);
+    if (o.format == Format::kXlsx) return SaveXlsx(o.xlsx, WorksSheets(w, period), err);
     if (o.format == Format::kJson)
       WorksJson(out, w);
     else if (o.format == Format::kCsv)

@@ -19,9 +19,9 @@ inline constexpr const char* kUsageText =
     "  actorder [--program-folder ПАПКА] restore НОМЕР\n"
     "  actorder [--program-folder ПАПКА] bin [--empty]\n"
     "  actorder [--program-folder ПАПКА] register [--from ДД.ММ.ГГГГ] [--to ДД.ММ.ГГГГ] "
-    "[--json|--csv]\n"
+    "[--json|--csv|--xlsx ФАЙЛ]\n"
     "  actorder [--program-folder ПАПКА] timesheet|works --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ "
-    "[--json|--csv]\n"
+    "[--json|--csv|--xlsx ФАЙЛ]\n"
     "  actorder --help\n"
     "\n"
     "new      создать Акт-Наряд и напечатать его папку\n"
@@ -34,7 +34,8 @@ inline constexpr const char* kUsageText =
     "restore  вернуть из корзины последний удаленный Акт-Наряд с этим номером;\n"
     "         если номер занят - под следующим свободным номером\n"
     "bin      список корзины; --empty очищает ее\n"
-    "register, timesheet, works  реестр, табель и сводка работ за период\n"
+    "register, timesheet, works  реестр, табель и сводка работ за период;\n"
+    "         --xlsx ФАЙЛ сохраняет их книгой Excel (сводка работ - лист на заказчика)\n"
     "\n"
     "Папка программы - папка самого actorder, если не указана --program-folder.\n"
     "Коды выхода: 0 - выполнено, 1 - не папка Акт-Наряда, отказ или ошибка записи,\n"
@@ -54,7 +55,10 @@ inline constexpr const char* kOwnFolderNotCp1251 =
     "имя папки самой программы нельзя записать в кодировке Windows-1251; "
     "укажите папку программы ключом --program-folder";
 inline constexpr const char* kNotActFolder = "не папка Акт-Наряда: ";
-inline constexpr const char* kOneFormat = "укажите только один из ключей --json и --csv";
+inline constexpr const char* kOneFormat = "укажите только один из ключей --json, --csv и --xlsx";
+inline constexpr const char* kNeedsFile = " требует имя файла";
+inline constexpr const char* kNoXlsx =
+    "эта сборка actorder не сохраняет .xlsx (собрана без библиотеки libxlsxwriter)";
 inline constexpr const char* kNeedsDate = " требует дату";
 inline constexpr const char* kNotADate = "не дата: ";
 inline constexpr const char* kNeedsPeriod = " требует --from и --to";

@@ -374,6 +374,47 @@ void ActSave::Commit() {
   commit_->Commit();
 }
 
+namespace {
+
+std::uint64_t HashOf(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::optional<std::uint64_t> IniHash(const std::string& path) {
+  try {
+    if (auto bytes = ReadFileLimited(path)) return HashOf(*bytes);
+  } catch (const FileTooLarge&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ActFolderStamp StampActFolder(const std::string& folder) {
+  const std::string ini = NormalizeDirPathCopy(folder) + kActIni;
+  ActFolderStamp stamp;
+  stamp.ini = StampOf(ini);
+  if (stamp.ini.exists && stamp.ini.recent) {
+    const auto hash = IniHash(ini);
+    stamp.hashed = hash.has_value();
+    stamp.ini_hash = hash.value_or(0);
+  }
+  return stamp;
+}
+
+bool SameActFolder(const ActFolderStamp& seen, const std::string& folder) {
+  const std::string ini = NormalizeDirPathCopy(folder) + kActIni;
+  if (!SameStamp(seen.ini, StampOf(ini))) return false;
+  // Written again within the file system's time step: only the bytes tell.
+  if (seen.ini.exists && seen.ini.recent) return seen.hashed && IniHash(ini) == seen.ini_hash;
+  return true;
+}
+
 bool WriteAct(const ActContent& act, const Lists& lists, const std::string& folder) {
   auto save = ActSave::Begin(folder);
   if (!save) return false;

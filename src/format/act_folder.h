@@ -3,6 +3,7 @@
 // only: the checks a save runs are the session's (session/save.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,21 @@ class ActSave {
 // A whole save without the checks; false, writing nothing, when the folder
 // is no act folder. Throws IoError.
 bool WriteAct(const ActContent& act, const Lists& lists, const std::string& folder);
+
+// What an act folder looked like to the program that last loaded or saved
+// it, to tell at its next save whether another program saved the act-order
+// since (every save writes ThisAct.ini, in place or by rename, and a copy or
+// new folder under the number brings another) or the folder went. Taken and
+// compared by one look at ThisAct.ini, cheap enough for every field exit; a
+// stamp too recent to tell a change by its time also keeps the file's hash.
+struct ActFolderStamp {
+  FileStamp ini;
+  bool hashed = false;
+  std::uint64_t ini_hash = 0;
+};
+ActFolderStamp StampActFolder(const std::string& folder);
+// False when the folder's ThisAct.ini is not the one `seen` describes.
+bool SameActFolder(const ActFolderStamp& seen, const std::string& folder);
 
 // Table file name "SG<n>_<c>.txt".
 std::string TableFileName(int table, int col);

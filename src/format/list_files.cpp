@@ -1,6 +1,10 @@
 #include "format/list_files.h"
 
+#include <unordered_set>
+
 #include "util/files.h"
+#include "util/folder_lock.h"
+#include "util/strings.h"
 
 namespace kw {
 
@@ -39,17 +43,49 @@ void SaveList(const RefList& list, std::string_view path) {
   WriteLinesFile(path, list.entries());
 }
 
+namespace {
+
+// The file's lines, then those of `list` the file lacks; true when the file
+// must be written (a line added, or no file yet).
+bool Merge(RefList& list, std::string_view path) {
+  auto disk = ReadListLines(path);
+  if (!disk) return true;  // the list as it is makes the file
+  std::unordered_set<std::string> held;
+  for (const std::string& line : *disk) held.insert(UpperCopy(line));
+  std::vector<std::string> merged = std::move(*disk);
+  const std::size_t on_disk = merged.size();
+  for (const std::string& entry : list.entries())
+    if (!TrimCopy(entry).empty() && held.insert(UpperCopy(entry)).second) merged.push_back(entry);
+  const bool added = merged.size() > on_disk;
+  if (merged != list.entries()) list.Assign(std::move(merged));
+  return added;
+}
+
+}  // namespace
+
+void MergeList(RefList& list, std::string_view path) {
+  FolderLock lock(path);
+  if (Merge(list, path)) SaveList(list, path);
+}
+
+bool AppendToList(RefList& list, std::string_view path, std::string entry) {
+  FolderLock lock(path);
+  Merge(list, path);
+  if (list.Contains(entry)) return false;
+  list.Append(std::move(entry));
+  SaveList(list, path);
+  return true;
+}
+
 void LoadLists(Lists& lists, const std::string& sys_folder) {
   const std::vector<std::string> files = ListFilesInOrder(sys_folder);
   const std::vector<RefList*> targets = ListsInOrder(lists);
   for (std::size_t i = 0; i < files.size(); ++i) LoadList(*targets[i], files[i]);
 }
 
-void SaveEditableLists(const Lists& lists, const std::string& sys_folder) {
-  SaveList(lists.zak, sys_folder + ListFileName(ListKind::kZak));
-  SaveList(lists.mesto, sys_folder + ListFileName(ListKind::kMesto));
-  SaveList(lists.task, sys_folder + ListFileName(ListKind::kTask));
-  SaveList(lists.sp, sys_folder + ListFileName(ListKind::kSp));
+void SaveEditableLists(Lists& lists, const std::string& sys_folder) {
+  for (ListKind kind : {ListKind::kZak, ListKind::kMesto, ListKind::kTask, ListKind::kSp})
+    MergeList(ListOf(lists, kind), sys_folder + ListFileName(kind));
 }
 
 }  // namespace kw

@@ -22,9 +22,22 @@ bool LoadList(RefList& list, std::string_view path);
 // Every entry followed by CR LF; throws IoError.
 void SaveList(const RefList& list, std::string_view path);
 
+// Another program may add to a list file while this one runs, and act-orders
+// point into a list by position: a list is never written whole from memory.
+// The file's lines stay as they are and where they are; the entries of
+// `list` it lacks (letter case aside, blank lines aside) follow them. Read and
+// written under the file's lock (FolderLock), written only when a line is
+// added, or when the file is missing. `list` then holds the merged lines.
+// Throws IoError.
+void MergeList(RefList& list, std::string_view path);
+// `entry` added at the end of the list file as it is now (merged as above);
+// false, writing nothing, when the list holds it already. Throws IoError.
+bool AppendToList(RefList& list, std::string_view path, std::string entry);
+
 // Loads the six lists from `sys_folder` in the start-up order.
 void LoadLists(Lists& lists, const std::string& sys_folder);
-// Writes the four editable lists back (Zak, Mesto, Task, SP); throws IoError.
-void SaveEditableLists(const Lists& lists, const std::string& sys_folder);
+// Merges the four editable lists (Zak, Mesto, Task, SP) with their files
+// (MergeList); throws IoError.
+void SaveEditableLists(Lists& lists, const std::string& sys_folder);
 
 }  // namespace kw

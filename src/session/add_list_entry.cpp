@@ -11,13 +11,11 @@ bool AddListEntry(Lists& lists, ListKind kind, const std::string& sys_folder, Di
   if (!input) return false;
   std::optional<std::string> entry = ListEntryOf(std::move(*input));
   if (!entry) return false;
-  RefList& list = ListOf(lists, kind);
-  if (list.Contains(*entry)) {
+  // Added to the file as it is now: another program's lines keep their places.
+  if (!AppendToList(ListOf(lists, kind), sys_folder + ListFileName(kind), std::move(*entry))) {
     dialogs.Message(std::string(texts.duplicate));
     return false;
   }
-  list.Append(std::move(*entry));
-  SaveList(list, sys_folder + ListFileName(kind));
   return true;
 }
 

@@ -8,6 +8,15 @@
 
 namespace kw {
 
+// What to do with the open act-order when another program changed or removed
+// its folder since this program read or saved it.
+enum class DiskChoice {
+  kNotNow,     // nothing written, the entry stays on screen (asked again at the next save)
+  kKeepMine,   // saved over what is on disk (the folder made again when it went)
+  kTakeDisk,   // the version on disk loaded, what was typed here dropped
+  kSaveAsNew,  // saved as a new act-order, under a number asked for next
+};
+
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
@@ -30,6 +39,13 @@ class Dialogs {
   virtual std::optional<std::string> ChoosePdfFile() { return std::nullopt; }
   // The system's error sound.
   virtual void Beep() {}
+  // `text` says what happened to the open act-order on disk; the answer is
+  // what to do with the user's version. Where there is no one to ask,
+  // nothing is written and nothing dropped.
+  virtual DiskChoice ChangedOnDisk(const std::string& text) {
+    (void)text;
+    return DiskChoice::kNotNow;
+  }
 };
 
 // The user who is never there: shows nothing and answers every question

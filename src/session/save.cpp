@@ -1,5 +1,7 @@
 #include "session/save.h"
 
+#include <optional>
+
 #include "entry/checks.h"
 #include "format/act_folder.h"
 #include "util/files.h"
@@ -24,27 +26,71 @@ void Gather(ActSave& save, ActContent& act, const Lists& lists, Dialogs& dialogs
   save.Pages(act);
 }
 
-}  // namespace
-
-bool SaveAct(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
-             const std::string& folder, CellProblems* problems) {
+// Begins the save when the folder is the one `seen` describes (any folder
+// without `seen`); else says why not.
+std::optional<ActSave> BeginSeen(const std::string& folder, const ActFolderStamp* seen,
+                                 SaveOutcome& outcome) {
   auto save = ActSave::Begin(folder);
-  if (!save) return false;
-  Gather(*save, act, lists, dialogs, compact, problems);
-  save->Commit();
-  return true;
+  if (!save) {
+    outcome = seen && seen->ini.exists ? SaveOutcome::kGone : SaveOutcome::kNoActFolder;
+    return std::nullopt;
+  }
+  if (seen && !SameActFolder(*seen, folder)) {
+    outcome = SaveOutcome::kChanged;
+    return std::nullopt;
+  }
+  outcome = SaveOutcome::kSaved;
+  return save;
 }
 
-bool SaveActTwice(ActContent& act, const Lists& lists, Dialogs& dialogs, const std::string& folder,
-                  const std::function<void(ActContent&)>& between, CellProblems* problems) {
-  auto save = ActSave::Begin(folder);
-  if (!save) return false;
+SaveOutcome SaveOnce(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
+                     const std::string& folder, ActFolderStamp* seen, CellProblems* problems) {
+  SaveOutcome outcome;
+  auto save = BeginSeen(folder, seen, outcome);
+  if (!save) return outcome;
+  Gather(*save, act, lists, dialogs, compact, problems);
+  save->Commit();
+  if (seen) *seen = StampActFolder(folder);  // still under the lock
+  return outcome;
+}
+
+SaveOutcome SaveTwice(ActContent& act, const Lists& lists, Dialogs& dialogs,
+                      const std::string& folder, const std::function<void(ActContent&)>& between,
+                      ActFolderStamp* seen, CellProblems* problems) {
+  SaveOutcome outcome;
+  auto save = BeginSeen(folder, seen, outcome);
+  if (!save) return outcome;
   Gather(*save, act, lists, dialogs, true, problems);
   save->LoadInto(act, lists);
   between(act);
   Gather(*save, act, lists, dialogs, true, problems);
   save->Commit();
-  return true;
+  if (seen) *seen = StampActFolder(folder);
+  return outcome;
+}
+
+}  // namespace
+
+bool SaveAct(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
+             const std::string& folder, CellProblems* problems) {
+  return SaveOnce(act, lists, dialogs, compact, folder, nullptr, problems) == SaveOutcome::kSaved;
+}
+
+bool SaveActTwice(ActContent& act, const Lists& lists, Dialogs& dialogs, const std::string& folder,
+                  const std::function<void(ActContent&)>& between, CellProblems* problems) {
+  return SaveTwice(act, lists, dialogs, folder, between, nullptr, problems) == SaveOutcome::kSaved;
+}
+
+SaveOutcome SaveActSeen(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
+                        const std::string& folder, ActFolderStamp& seen, CellProblems* problems) {
+  return SaveOnce(act, lists, dialogs, compact, folder, &seen, problems);
+}
+
+SaveOutcome SaveActTwiceSeen(ActContent& act, const Lists& lists, Dialogs& dialogs,
+                             const std::string& folder,
+                             const std::function<void(ActContent&)>& between, ActFolderStamp& seen,
+                             CellProblems* problems) {
+  return SaveTwice(act, lists, dialogs, folder, between, &seen, problems);
 }
 
 }  // namespace kw

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entry/checks.h"
+#include "format/act_folder.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
 #include "session/dialogs.h"
@@ -27,5 +28,23 @@ bool SaveAct(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact
 bool SaveActTwice(ActContent& act, const Lists& lists, Dialogs& dialogs, const std::string& folder,
                   const std::function<void(ActContent&)>& between,
                   CellProblems* problems = nullptr);
+
+// A save against what the program last saw of the folder.
+enum class SaveOutcome {
+  kSaved,
+  kNoActFolder,  // no act folder, and none when it was seen either
+  kChanged,      // another program saved it since it was seen
+  kGone,         // it was an act folder when seen and is none now
+};
+// As SaveAct and SaveActTwice, but when the folder (under its lock) is not
+// the one `seen` describes, nothing is checked, asked or written. After a
+// save `seen` holds the folder as saved, taken under the same lock.
+SaveOutcome SaveActSeen(ActContent& act, const Lists& lists, Dialogs& dialogs, bool compact,
+                        const std::string& folder, ActFolderStamp& seen,
+                        CellProblems* problems = nullptr);
+SaveOutcome SaveActTwiceSeen(ActContent& act, const Lists& lists, Dialogs& dialogs,
+                             const std::string& folder,
+                             const std::function<void(ActContent&)>& between, ActFolderStamp& seen,
+                             CellProblems* problems = nullptr);
 
 }  // namespace kw

@@ -147,7 +147,7 @@ void Session::NoteSave(SaveKind kind) {
 
 void Session::Close() {
   // Each step on its own, so a file that cannot be written costs only itself.
-  Guarded([&] { SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_); });
+  Guarded([&] { SaveOpenAct(false); });
   // Before start-up has read them the defaults and lists are empty here:
   // writing them would empty the files.
   if (started_) {
@@ -174,6 +174,8 @@ void Session::SetCurrentFolder(const std::string& folder) {
   save_status_.clear();
   cell_problems_.clear();
   SetupGrids(act);
+  // Before the reading: a save by another program meanwhile then shows as a change.
+  RememberOpenFolder();
   try {
     LoadAct(act, lists, OpenFolder());
   } catch (const FileTooLarge& e) {
@@ -185,9 +187,83 @@ void Session::SetCurrentFolder(const std::string& folder) {
   if (on_folder_changed) on_folder_changed();
 }
 
+void Session::RememberOpenFolder() {
+  if (watch_disk_)
+    seen_ = StampActFolder(OpenFolder());
+  else
+    seen_.reset();
+}
+
+Session::SaveResult Session::SaveOpenAct(bool compact) {
+  const std::string folder = OpenFolder();
+  if (!seen_)
+    return SaveAct(act, lists, dialogs_, compact, folder, &cell_problems_)
+               ? SaveResult::kSaved
+               : SaveResult::kNoActFolder;
+  const SaveOutcome outcome =
+      SaveActSeen(act, lists, dialogs_, compact, folder, *seen_, &cell_problems_);
+  switch (outcome) {
+    case SaveOutcome::kSaved:
+      return SaveResult::kSaved;
+    case SaveOutcome::kNoActFolder:
+      return SaveResult::kNoActFolder;
+    case SaveOutcome::kChanged:
+    case SaveOutcome::kGone:
+      break;
+  }
+  return ResolveDiskChange(outcome, compact);
+}
+
+Session::SaveResult Session::ResolveDiskChange(SaveOutcome outcome, bool compact) {
+  for (;;) {
+    const std::string folder = OpenFolder();
+    const bool gone = outcome == SaveOutcome::kGone;
+    switch (dialogs_.ChangedOnDisk(S(gone ? kActGoneFromDisk : kActChangedOnDisk) + folder)) {
+      case DiskChoice::kNotNow:
+        return SaveResult::kNotSaved;
+      case DiskChoice::kTakeDisk:
+        SetCurrentFolder(current_folder_);
+        return SaveResult::kNotSaved;
+      case DiskChoice::kKeepMine: {
+        if (!HasActMarker(folder)) {
+          std::string place = folder;
+          while (place.size() > 1 && IsDirSep(place.back())) place.pop_back();
+          // Made whole under its own number again; the save then writes the rest.
+          CreateActFolder(place, TrimCopy(act.num_act), defaults);
+        }
+        // Compared once more under the lock: yet another change is asked about again.
+        seen_ = StampActFolder(folder);
+        outcome = SaveActSeen(act, lists, dialogs_, compact, folder, *seen_, &cell_problems_);
+        if (outcome == SaveOutcome::kSaved) return SaveResult::kSaved;
+        if (outcome == SaveOutcome::kNoActFolder) return SaveResult::kNoActFolder;
+        break;
+      }
+      case DiskChoice::kSaveAsNew: {
+        auto number = dialogs_.Input(S(kNewActCaption), S(kNewActPrompt), NextFreeNumber());
+        if (!number) break;
+        auto target = NewActFolderFor(*number);
+        if (!target) break;
+        CreateActFolder(target->folder, target->number, defaults);
+        act.num_act = target->number;
+        ActFolderStamp seen = StampActFolder(target->folder);
+        if (SaveActSeen(act, lists, dialogs_, compact, target->folder, seen, &cell_problems_) !=
+            SaveOutcome::kSaved)
+          return SaveResult::kNotSaved;
+        // The new act-order is open, as typed: it is what was just saved.
+        current_folder_ = AbsolutePath(target->folder);
+        seen_ = watch_disk_ ? std::optional<ActFolderStamp>(seen) : std::nullopt;
+        edit_start_.reset();
+        if (on_folder_changed) on_folder_changed();
+        return SaveResult::kSaved;
+      }
+    }
+  }
+}
+
 bool Session::Save(bool compact) {
-  bool saved = false;
-  Guarded([&] { saved = SaveAct(act, lists, dialogs_, compact, OpenFolder(), &cell_problems_); });
+  SaveResult result = SaveResult::kNotSaved;
+  Guarded([&] { result = SaveOpenAct(compact); });
+  const bool saved = result == SaveResult::kSaved;
   if (saved) NoteSave(compact ? SaveKind::kButton : SaveKind::kLeaving);
   return saved;
 }
@@ -202,10 +278,9 @@ bool Session::CheckActDate() {
     return false;
   }
   Guarded([&] {
-    if (SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_))
-      NoteSave(SaveKind::kLeaving);
-    else
-      dialogs_.Message(S(kSaveFailed));
+    const SaveResult result = SaveOpenAct(false);
+    if (result == SaveResult::kSaved) NoteSave(SaveKind::kLeaving);
+    if (result == SaveResult::kNoActFolder) dialogs_.Message(S(kSaveFailed));
   });
   return true;
 }
@@ -219,8 +294,7 @@ void Session::EditPosition() {
                                act.table(kCrew).Cell(kCrewPosition, row));
     if (!text) return;
     act.table(kCrew).SetCell(kCrewPosition, row, TrimCopy(*text));
-    if (SaveAct(act, lists, dialogs_, false, OpenFolder(), &cell_problems_))
-      NoteSave(SaveKind::kPosition);
+    if (SaveOpenAct(false) == SaveResult::kSaved) NoteSave(SaveKind::kPosition);
   });
 }
 
@@ -308,22 +382,32 @@ void Session::PrintPages(DirectPrinter& printer) {
 
 void Session::Compose() {
   Guarded([&] {
-    const std::string folder = OpenFolder();
-    if (!HasActMarker(folder)) return;
+    std::string folder = OpenFolder();
+    if (!HasActMarker(folder) && !(seen_ && seen_->ini.exists)) return;
     // Saved, loaded back, given its pages and saved again, as one save: a
     // crash leaves the act-order without its new pages or with them.
     auto lines = ReadLinesLimited(TemplateFile());
-    SaveActTwice(
-        act, lists, dialogs_, folder,
-        [&](ActContent& a) {
-          a.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
-          a.page2.clear();
-          if (lines) {
-            a.page1 = BuildPage1(std::move(*lines), a, lists);
-            a.page2 = BuildPage2(a);
-          }
-        },
-        &cell_problems_);
+    const auto pages = [&](ActContent& a) {
+      a.page1 = {S("Шаблон НЕ найден: "_w) + TemplateFile()};
+      a.page2.clear();
+      if (lines) {
+        a.page1 = BuildPage1(*lines, a, lists);
+        a.page2 = BuildPage2(a);
+      }
+    };
+    if (!seen_) {
+      if (!SaveActTwice(act, lists, dialogs_, folder, pages, &cell_problems_)) return;
+    } else {
+      SaveOutcome outcome =
+          SaveActTwiceSeen(act, lists, dialogs_, folder, pages, *seen_, &cell_problems_);
+      if (outcome == SaveOutcome::kChanged || outcome == SaveOutcome::kGone) {
+        // The user's version first goes where they choose, then gets its pages there.
+        if (ResolveDiskChange(outcome, true) != SaveResult::kSaved) return;
+        folder = OpenFolder();
+        outcome = SaveActTwiceSeen(act, lists, dialogs_, folder, pages, *seen_, &cell_problems_);
+      }
+      if (outcome != SaveOutcome::kSaved) return;
+    }
     LoadAct(act, lists, folder);
     NoteSave(SaveKind::kCompose);
   });

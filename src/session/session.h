@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "entry/checks.h"
+#include "format/act_folder.h"
 #include "format/recycle_bin.h"
 #include "model/act_content.h"
 #include "model/ref_list.h"
@@ -34,6 +35,7 @@
 #include "session/launcher.h"
 #include "session/program_folder.h"
 #include "session/read_ahead.h"
+#include "session/save.h"
 #include "util/files.h"
 
 namespace kw {
@@ -85,7 +87,14 @@ class Session {
   void ChangeFolder(const std::string& folder);
 
   // Saves the open act-order (leaving a field or table: compact false).
+  // When another program saved or removed its folder since this session
+  // loaded or saved it, the user chooses (Dialogs::ChangedOnDisk) before
+  // anything is written; true when the act-order was saved (in place or as a
+  // new one).
   bool Save(bool compact);
+  // Whether saves look for changes made on disk by others (on by default).
+  // `actorder` loads and saves in one command, with nothing typed between.
+  void set_watch_disk(bool watch) { watch_disk_ = watch; }
 
   // Register commands.
   // Asks for the number; returns the new act folder, or "" when none was created.
@@ -206,6 +215,15 @@ class Session {
   // The name of a folder under Acts (levels joined by the separator as
   // given), "" for a folder outside it or Acts itself.
   std::string NameUnderActs(const std::string& folder) const;
+  enum class SaveResult { kSaved, kNoActFolder, kNotSaved };
+  // Saves the open act-order, asking first when its folder changed on disk
+  // (Save). Throws IoError.
+  SaveResult SaveOpenAct(bool compact);
+  // The user's choice after `outcome` (kChanged or kGone); kSaved when their
+  // version was saved in place or as a new act-order, which is then open.
+  SaveResult ResolveDiskChange(SaveOutcome outcome, bool compact);
+  // The open folder as it is now, for the next save's comparison.
+  void RememberOpenFolder();
   // Notes a save that took place, for the status bar.
   enum class SaveKind { kLeaving, kButton, kCompose, kRowDeleted, kPosition };
   void NoteSave(SaveKind kind);
@@ -227,6 +245,9 @@ class Session {
   std::string last_error_;
   std::string save_status_;
   CellProblems cell_problems_;
+  bool watch_disk_ = true;
+  // The open folder as this session last loaded or saved it (when watching).
+  std::optional<ActFolderStamp> seen_;
   // Last, so it is waited for before anything it could outlive.
   kw::ReadAhead read_ahead_;
 };

@@ -79,7 +79,7 @@ std::string Session::NewActFolder(const std::string& number) {
 namespace {
 
 std::optional<std::string> AskNumber(Dialogs& dialogs, const std::string& proposed) {
-  auto answer = dialogs.Input(S("Новый Акт-Наряд"_w), S("Введите номер"_w), proposed);
+  auto answer = dialogs.Input(S(kNewActCaption), S(kNewActPrompt), proposed);
   if (!answer) return std::nullopt;
   return *answer;
 }
@@ -148,10 +148,9 @@ std::string Session::CopyActAs(const std::string& number) {
 
 void Session::SaveNow() {
   Guarded([&] {
-    if (SaveAct(act, lists, dialogs_, true, OpenFolder(), &cell_problems_))
-      NoteSave(SaveKind::kButton);
-    else
-      dialogs_.Message(S(kSaveFailed));
+    const SaveResult result = SaveOpenAct(true);
+    if (result == SaveResult::kSaved) NoteSave(SaveKind::kButton);
+    if (result == SaveResult::kNoActFolder) dialogs_.Message(S(kSaveFailed));
   });
 }
 

@@ -21,6 +21,12 @@ inline constexpr std::string_view kLinkedAct =
     "Папка Акт-Наряда - ссылка, программа её не удаляет: "_w;
 inline constexpr std::string_view kDriveInActs =
     "Папка экспорта лежит в папке Акт-Нарядов, экспорт туда не делается: "_w;
+inline constexpr std::string_view kNewActCaption = "Новый Акт-Наряд"_w;
+inline constexpr std::string_view kNewActPrompt = "Введите номер"_w;
+inline constexpr std::string_view kActChangedOnDisk =
+    "Акт-Наряд изменён на диске другой программой после того, как он был здесь открыт или сохранён: "_w;
+inline constexpr std::string_view kActGoneFromDisk =
+    "Папки Акт-Наряда больше нет на диске (её удалила или переименовала другая программа): "_w;
 inline constexpr std::string_view kDuplicate = "Темнота! Такой номер уже есть !"_w;
 inline constexpr std::string_view kPrepare = "Подготовьте принтер для печати ..."_w;
 inline constexpr std::string_view kPage1Gone =

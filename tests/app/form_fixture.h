@@ -41,12 +41,17 @@ class RecordingPrinter : public app::PagePrinter {
   std::vector<Job> jobs;
 
   std::vector<app::TextPages> previews;
-  QString preview_error;  // what a print from the preview reports
+  QString preview_error;                  // what a print from the preview reports
+  std::vector<app::TextPages> documents;  // each document printed whole, its sheets included
 
   bool Available() override { return available; }
   QString Preview(const app::TextPages& doc, QWidget*) override {
     previews.push_back(doc);
     return preview_error;
+  }
+  QString PrintDocument(const app::TextPages& doc) override {
+    documents.push_back(doc);
+    return PagePrinter::PrintDocument(doc);
   }
   QString PrintPage(const QStringList& lines, const QFont& font) override {
     jobs.push_back({lines, font});

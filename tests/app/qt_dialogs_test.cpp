@@ -86,6 +86,34 @@ TEST(QtDialogs, ConfirmIsTrueOnlyForOk) {
   }
 }
 
+// Three answers, and no way out without one: Esc leaves the box up.
+TEST(QtDialogs, ChangedOnDiskTakesOneOfThreeAnswers) {
+  app::QtDialogs dialogs;
+  const std::pair<const char*, DiskChoice> cases[] = {{"keepMine", DiskChoice::kKeepMine},
+                                                      {"takeDisk", DiskChoice::kTakeDisk},
+                                                      {"saveAsNew", DiskChoice::kSaveAsNew}};
+  for (const auto& [button, expected] : cases) {
+    int escapes = 0;
+    QString text;
+    WhenModal([&, button = button](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      if (escapes++ < 2) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        return;
+      }
+      text = box->text();
+      auto* b = box->findChild<QPushButton*>(QString::fromLatin1(button));
+      ASSERT_NE(b, nullptr);
+      b->click();
+    });
+    EXPECT_EQ(dialogs.ChangedOnDisk(W("Акт-Наряд изменён")), expected) << button;
+    EXPECT_EQ(text, Q("Акт-Наряд изменён"));
+    EXPECT_GT(escapes, 2);
+  }
+}
+
 TEST(QtDialogs, InputReturnsTheTypedTextOrNothingOnCancel) {
   app::QtDialogs dialogs;
   QString caption, prompt, preset;

@@ -186,6 +186,25 @@ TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
   QTest::mouseClick(page->ButtonPdf, Qt::LeftButton);
   EXPECT_EQ(ReadAll(dir.path("works.pdf")).substr(0, 5), "%PDF-");
 
+  // The workbook of the works tab (its cells are checked by xlsx_check): a
+  // whole zip, or where it cannot be written an error and no file.
+  page->choose_file = [&](const QString&, const QString& suffix) {
+    return QString::fromStdString(suffix == "xlsx" ? dir.path("works.xlsx") : std::string());
+  };
+  ASSERT_TRUE(page->ButtonXlsx->isEnabled());
+  QTest::mouseClick(page->ButtonXlsx, Qt::LeftButton);
+  const std::string xlsx = ReadAll(dir.path("works.xlsx"));
+  EXPECT_EQ(xlsx.substr(0, 4), "PK\x03\x04");
+  ASSERT_GT(xlsx.size(), 22u);
+  EXPECT_EQ(xlsx.substr(xlsx.size() - 22, 4), "PK\x05\x06");  // the end of the zip's directory
+  EXPECT_EQ(page->CurrentSheets().size(), 4u);  // all customers, two of their own, rows apart
+  page->choose_file = [&](const QString&, const QString&) {
+    return QString::fromStdString(dir.path("no such folder/works.xlsx"));
+  };
+  QTest::mouseClick(page->ButtonXlsx, Qt::LeftButton);
+  EXPECT_NE(LastMessage().find(W("Ошибка записи файла: ")), std::string::npos) << LastMessage();
+  EXPECT_FALSE(std::filesystem::exists(dir.path("no such folder")));
+
   // The preview gets the works tab's text as one page, in the printing font.
   QTest::mouseClick(page->ButtonPreview, Qt::LeftButton);
   ASSERT_EQ(printer.previews.size(), 1u);
@@ -235,6 +254,12 @@ TEST_F(RegisterPagesTest, RegisterPrintsPreviewsAndSavesWhatItShows) {
   EXPECT_EQ(csv.find("A-0"), std::string::npos);
   QTest::mouseClick(page->ButtonPdf, Qt::LeftButton);
   EXPECT_EQ(ReadAll(dir.path("register.pdf")).substr(0, 5), "%PDF-");
+
+  page->choose_file = [&](const QString&, const QString& suffix) {
+    return QString::fromStdString(suffix == "xlsx" ? dir.path("register.xlsx") : std::string());
+  };
+  QTest::mouseClick(page->ButtonXlsx, Qt::LeftButton);
+  EXPECT_EQ(ReadAll(dir.path("register.xlsx")).substr(0, 4), "PK\x03\x04");
 }
 
 }  // namespace

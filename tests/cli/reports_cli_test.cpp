@@ -62,6 +62,23 @@ TEST(ReportsCli, WorksJson) {
       "  {\"code\": \"? B7\", \"name\": \"\", \"unit\": \"\", \"rows\": 2, \"total\": 25}\n"
       "], \"unknown_pvr\": [\n"
       "  {\"code\": \"? x9\", \"name\": \"\", \"unit\": \"\", \"rows\": 1, \"quantity\": 2.5}\n"
+      // The same sums per customer.
+      "], \"customers\": [\n"
+      "  {\"customer\": \"Роснефть\", \"acts\": 1, \"gis\": [\n"
+      "    {\"code\": \"A12\", \"name\": \"Гамма каротаж\", \"unit\": \"м\", \"rows\": 1, "
+      "\"total\": 100}\n"
+      "  ], \"pvr\": [\n"
+      "    {\"code\": \"p1\", \"name\": \"ПКС-80\", \"unit\": \"шт\", \"rows\": 1, \"quantity\": "
+      "4}\n"
+      "  ]},\n"
+      "  {\"customer\": \"ТНГ\", \"acts\": 2, \"gis\": [\n"
+      "    {\"code\": \"A12\", \"name\": \"Гамма каротаж\", \"unit\": \"м\", \"rows\": 2, "
+      "\"total\": 200},\n"
+      "    {\"code\": \"C3\", \"name\": \"Акустика\", \"unit\": \"м\", \"rows\": 1, \"total\": 0}\n"
+      "  ], \"pvr\": [\n"
+      "    {\"code\": \"P1\", \"name\": \"ПКС-80\", \"unit\": \"шт\", \"rows\": 2, \"quantity\": "
+      "10}\n"
+      "  ]}\n"
       "], \"undated\": 2}\n");
 }
 

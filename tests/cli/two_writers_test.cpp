@@ -256,6 +256,36 @@ TEST_F(TwoWritersTest, SavesAndCommandsOnOneActOrderNeverMix) {
 }
 
 #ifndef _WIN32
+// An export taken while another program saves the act-order holds exactly
+// one save's files: the two saves differ in their pages' template.
+TEST_F(TwoWritersTest, ExportsBesideSavesHoldOneSaveEach) {
+  const std::string drive = dir_.path("drive/");
+  fs::create_directories(FsPath(drive));
+  WriteAll(prog_ + "Kelvor_W.ini", "[DEFAULT]\r\nNumParty=7\r\n[DRIVES]\r\nE=" + drive + "\r\n");
+  const std::string other = dir_.path("other/");
+  WriteAll(other + "Kelvor_W.ini", "[DEFAULT]\r\nNumParty=7\r\n");
+  WriteAll(other + "!SYS/Blank1.txt", "BBBB @@@@\r\n");
+  const std::string act = MakeAct("1");
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string number = "E" + std::to_string(round);
+    // Each round's saves alternate templates, so that two saves differ.
+    auto [e, s] =
+        Together(In({"export", act, "E", number}), In({"compose", act}, round % 2 ? prog_ : other));
+    ASSERT_EQ(e.code, 0) << e.out;
+    ASSERT_EQ(s.code, 0) << s.out;
+    const std::string exported = drive + "Kelvor_W/Acts/" + number + "/";
+    ExpectOneSave(exported);
+    // Every file of the act-order, and no scratch file of a save.
+    std::vector<std::string> names, source;
+    for (const auto& [name, bytes] : Files(exported)) names.push_back(name);
+    for (const auto& [name, bytes] : Files(act)) source.push_back(name);
+    EXPECT_EQ(names, source);
+  }
+}
+#endif
+
+#ifndef _WIN32
 // Links lead nowhere outside the program folder: not through a delete, a
 // save, a sweep or the register.
 TEST_F(TwoWritersTest, LinksChangeNothingOutsideTheProgramFolder) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -135,6 +136,49 @@ TEST(ListsTest, SaveWritesOnlyTheFourEditableLists) {
   EXPECT_EQ(ReadAll(dir.path() + "LSP.txt"), "\r\n");
   EXPECT_FALSE(FileExists(dir.path() + "LGIS.txt"));
   EXPECT_FALSE(FileExists(dir.path() + "LPVR.txt"));
+}
+
+// ---- Two copies of the program on one list ---------------------------------
+
+// Lines another copy added stay, at their places; ours follow; the file is
+// not written when it holds every entry already.
+TEST(ListsTest, MergingKeepsTheFileLinesWhereTheyAre) {
+  TempDir dir;
+  const std::string path = dir.path() + "LZak.txt";
+  WriteAll(path, W("А\r\nБ\r\n"));
+  RefList ours({W("А"), W("Б"), W("МОЙ"), ""});
+  WriteAll(path, W("А\r\nБ\r\nчужой\r\n\r\nб\r\n"));  // another copy added three lines
+  MergeList(ours, path);
+  const Lines merged = {W("А"), W("Б"), W("чужой"), "", W("б"), W("МОЙ")};
+  EXPECT_EQ(ours.entries(), merged);
+  EXPECT_EQ(ReadAll(path), W("А\r\nБ\r\nчужой\r\n\r\nб\r\nМОЙ\r\n"));
+
+  namespace fs = std::filesystem;
+  const auto old = fs::last_write_time(path) - std::chrono::hours(1);
+  fs::last_write_time(path, old);
+  MergeList(ours, path);
+  EXPECT_EQ(fs::last_write_time(path), old) << "nothing to add, nothing written";
+  // A list entry in other letters is the line the file holds.
+  RefList other({W("мой")});
+  MergeList(other, path);
+  EXPECT_EQ(other.entries(), merged);
+  EXPECT_EQ(fs::last_write_time(path), old);
+}
+
+// F5 in two copies that read the list at the same time: each entry goes to
+// the end of the file as it is then, and the other's entry is a duplicate.
+TEST(ListsTest, AddingAppendsToTheFileAsItIsNow) {
+  TempDir dir;
+  const std::string path = dir.path() + "LSP.txt";
+  WriteAll(path, "A\r\n");
+  RefList one({"A"}), two({"A"});
+  EXPECT_TRUE(AppendToList(one, path, "B"));
+  EXPECT_TRUE(AppendToList(two, path, "C"));
+  EXPECT_EQ(two.entries(), (Lines{"A", "B", "C"}));
+  EXPECT_EQ(ReadAll(path), "A\r\nB\r\nC\r\n");
+  EXPECT_FALSE(AppendToList(one, path, "c"));
+  EXPECT_EQ(one.entries(), (Lines{"A", "B", "C"}));
+  EXPECT_EQ(ReadAll(path), "A\r\nB\r\nC\r\n");
 }
 
 }  // namespace

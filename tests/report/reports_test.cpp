@@ -209,9 +209,8 @@ TEST_F(ReportsTest, CsvUsesSemicolonsDecimalCommasAndQuotes) {
   EXPECT_EQ(csv[6], W("Итого;человек: 4;;3;28,00;15,50;13,00;6,50;7,40"));
 
   ReportTable t;
-  t.headers = {"a", "b"};
-  t.numeric = {false, true};
-  t.rows = {{"x;y", "1.50"}, {"say \"hi\"", "-2.00"}};
+  t.columns = {{"a", CellKind::kText, "", false}, {"b", CellKind::kNumber, "", false}};
+  t.rows = {{"x;y", NumberCell(1.5)}, {"say \"hi\"", NumberCell(-2)}};
   EXPECT_EQ(CsvLines(t),
             (std::vector<std::string>{"a;b", "\"x;y\";1,50", "\"say \"\"hi\"\"\";-2,00"}));
 }

@@ -352,6 +352,82 @@ TEST_F(KillTest, RestoreFromTheBin) {
   }
 }
 
+// A report saved as .xlsx over an older file, killed or failed at each call
+// (libxlsxwriter's own writes included): the file is the old one or a whole
+// workbook, never a torn one, and the next save works.
+TEST_F(KillTest, ReportWorkbook) {
+  const std::string out = root_ + "out/", target = out + "register.xlsx", tmp = root_ + "tmp/";
+  const std::vector<std::string> args{"register", "--xlsx", target};
+  // A workbook ends in the zip's directory and its end record, which gives
+  // the number of entries; a torn one lacks them.
+  const auto entries = [](const std::string& bytes) {
+    if (bytes.size() < 22 || bytes.compare(0, 4, "PK\x03\x04") != 0 ||
+        bytes.compare(bytes.size() - 22, 4, "PK\x05\x06") != 0)
+      return -1;
+    return static_cast<unsigned char>(bytes[bytes.size() - 12]) +
+           256 * static_cast<unsigned char>(bytes[bytes.size() - 11]);
+  };
+  const auto prepare = [&] {
+    Prepare();
+    for (const std::string& folder : {out, tmp}) {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
+    WriteAll(target, "the old file");
+  };
+  // What lies beside the target besides it: scratch files only.
+  const auto others = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out))
+      if (e.path().filename() != "register.xlsx" && !IsScratchName(e.path().filename().string()))
+        names.push_back(e.path().filename().string());
+    return names;
+  };
+  prepare();
+  const std::string count_file = root_ + "count";
+  RunResult clean = Command(args, {{"KW_SHIM_COUNT_FILE", count_file}, {"TMPDIR", tmp}});
+  ASSERT_EQ(clean.code, 0) << clean.out;
+  const int whole = entries(ReadAll(target));
+  ASSERT_GT(whole, 5);
+  EXPECT_TRUE(fs::is_empty(tmp)) << "a save leaves its temporary workbook behind";
+  const long calls = std::atol(ReadAll(count_file).c_str());
+  ASSERT_GT(calls, 10);
+  int old_kept = 0, new_made = 0, reported = 0;
+  for (long n = 1; n <= calls && !HasFailure(); ++n) {
+    SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls));
+    prepare();
+    RunResult killed = Command(args, {{"KW_SHIM_KILL_AT", std::to_string(n)}, {"TMPDIR", tmp}});
+    EXPECT_TRUE(killed.killed) << killed.out;
+    const std::string now = ReadAll(target);
+    EXPECT_TRUE(now == "the old file" || entries(now) == whole) << now.size() << " bytes";
+    (now == "the old file" ? old_kept : new_made)++;
+    EXPECT_EQ(others(), std::vector<std::string>{});
+    RunResult again = Command(args, {{"TMPDIR", tmp}});
+    EXPECT_EQ(again.code, 0) << again.out;
+    EXPECT_EQ(entries(ReadAll(target)), whole);
+
+    prepare();
+    RunResult failed = Command(args, {{"KW_SHIM_FAIL_AT", std::to_string(n)}, {"TMPDIR", tmp}});
+    const std::string after_fault = ReadAll(target);
+    if (failed.code == 0) {
+      EXPECT_EQ(entries(after_fault), whole) << failed.out;
+    } else {
+      ++reported;
+      EXPECT_EQ(failed.code, 1) << failed.out;
+      EXPECT_EQ(after_fault, "the old file");
+      EXPECT_NE(failed.out.find("xlsx"), std::string::npos) << failed.out;
+    }
+    EXPECT_EQ(others(), std::vector<std::string>{});
+  }
+  // The last call is the rename that puts the whole workbook in place.
+  EXPECT_EQ(old_kept, calls);
+  EXPECT_GT(reported, 0);
+  std::printf(
+      "register --xlsx: %ld calls; kills left the old file %d times, the new %d; "
+      "%d failed calls reported\n",
+      calls, old_kept, new_made, reported);
+}
+
 TEST_F(KillTest, EmptyTheBin) {
   setup_ = {"delete", act_};
   Note("bin --empty", Exercise({"bin", "--empty"}, 0));

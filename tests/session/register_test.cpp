@@ -1,6 +1,7 @@
 // The register commands: new, copy, save, export and delete of act-orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #ifndef _WIN32
@@ -347,6 +348,38 @@ TEST_F(ExportTest, RefusesBadAndMissingDrives) {
     EXPECT_EQ(dialogs.Messages(), std::vector<std::string>{c.message}) << c.answer;
     EXPECT_EQ(dialogs.shown.size(), 2u);  // no second question
   }
+}
+
+// A drive whose folder lies inside Acts (named so, or through a link) would
+// put the copy among the act-orders it came from: refused, nothing made.
+TEST_F(ExportTest, ADriveInsideActsIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a drive letter is a folder of Acts only through the drive map of Linux";
+#else
+  const std::string acts = session.ActsFolder();
+  fs::create_directories(FsPath(acts + "sub"));
+  fs::create_directory_symlink(FsPath(acts), FsPath(drive.path() + "acts-link"));
+  const std::string drives[] = {acts, source, acts + "sub/", drive.path() + "acts-link/"};
+  auto tree = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(FsPath(acts)))
+      names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = tree();
+  for (const std::string& folder : drives) {
+    SCOPED_TRACE(folder);
+    IniWriteString(session.SettingsFile(), "DRIVES", "E", folder);
+    dialogs.shown.clear();
+    EXPECT_FALSE(session.ExportActTo("E", "9"));
+    EXPECT_EQ(dialogs.Messages(),
+              std::vector<std::string>{
+                  W("Папка экспорта лежит в папке Акт-Нарядов, экспорт туда не делается: ") +
+                  "E:/Kelvor_W/Acts/"});
+    EXPECT_EQ(tree(), before);
+  }
+#endif
 }
 
 }  // namespace

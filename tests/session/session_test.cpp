@@ -59,6 +59,27 @@ TEST_F(StartCloseTest, CloseSavesTheActThenDefaultsListsAndAbout) {
   EXPECT_FALSE(fs::exists(dir.path() + "!SYS/LGIS.txt"));  // never written
 }
 
+// Two copies of the program: closing one keeps the list lines the other
+// added meanwhile, at their places (act-orders point into lists by position).
+TEST_F(StartCloseTest, CloseKeepsTheListLinesAnotherCopyAdded) {
+  const std::string zak = dir.path() + "!SYS/LZak.txt";
+  WriteAll(zak, W("ПЕРВЫЙ\r\n"));
+  ScriptedDialogs other_dialogs;
+  Session other(dir.path(), other_dialogs);
+  other.Create();
+  other.Start();
+  session.lists.zak.Assign(std::vector<std::string>{W("ПЕРВЫЙ")});  // as its start read it
+  other_dialogs.inputs.push_back(W("второй"));
+  other.AddListEntry(ListKind::kZak);
+  dialogs.inputs.push_back(W("третий"));
+  session.AddListEntry(ListKind::kZak);
+  EXPECT_EQ(session.lists.zak.entries(),
+            (std::vector<std::string>{W("ПЕРВЫЙ"), W("ВТОРОЙ"), W("ТРЕТИЙ")}));
+  other.Close();
+  session.Close();
+  EXPECT_EQ(ReadAll(zak), W("ПЕРВЫЙ\r\nВТОРОЙ\r\nТРЕТИЙ\r\n"));
+}
+
 // A window closed before start-up has read the lists and the defaults holds
 // them empty: closing then writes neither.
 TEST_F(StartCloseTest, CloseBeforeStartWritesNoListAndNoDefaults) {

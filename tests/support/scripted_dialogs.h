@@ -13,7 +13,7 @@ namespace kw::test {
 class ScriptedDialogs : public Dialogs {
  public:
   // What was shown, in order, as "kind: text" (kinds: message, error, confirm,
-  // input, folder, save, pdf, beep). Texts stay Windows-1251.
+  // input, folder, save, pdf, beep, disk). Texts stay Windows-1251.
   std::vector<std::string> shown;
   // Answers in order; an empty queue answers Cancel (and false for Confirm).
   std::deque<bool> confirms;
@@ -21,6 +21,8 @@ class ScriptedDialogs : public Dialogs {
   std::deque<std::optional<std::string>> folders;
   std::deque<std::optional<std::string>> save_files;
   std::deque<std::optional<std::string>> pdf_files;
+  // Answers to ChangedOnDisk ("disk: " and the text); an empty queue: not now.
+  std::deque<DiskChoice> disk_choices;
 
   void Message(const std::string& text) override { shown.push_back("message: " + text); }
   void ErrorMessage(const std::string& text) override { shown.push_back("error: " + text); }
@@ -49,6 +51,13 @@ class ScriptedDialogs : public Dialogs {
     return Pop(pdf_files);
   }
   void Beep() override { shown.push_back("beep: "); }
+  DiskChoice ChangedOnDisk(const std::string& text) override {
+    shown.push_back("disk: " + text);
+    if (disk_choices.empty()) return DiskChoice::kNotNow;
+    const DiskChoice answer = disk_choices.front();
+    disk_choices.pop_front();
+    return answer;
+  }
 
   // Messages and errors only, without their kind.
   std::vector<std::string> Messages() const {

@@ -1,5 +1,5 @@
 // Loaded with LD_PRELOAD into a program under test: counts the calls that
-// change the disk (writes to files, renames, folder creation and removal,
+// change the disk (writes to files, also through C streams, renames, folder creation and removal,
 // unlinks) and, at the Nth of them, kills the process before the call
 // (KW_SHIM_KILL_AT=N) or makes the call fail (KW_SHIM_FAIL_AT=N). With
 // KW_SHIM_COUNT_FILE the number of calls made is written there at exit.
@@ -81,6 +81,15 @@ ssize_t writev(int fd, const struct iovec* iov, int count) {
   if (!real) real = REAL(ssize_t (*)(int, const struct iovec*, int), "writev");
   if (fd > 2 && Step(ENOSPC)) return -1;
   return real(fd, iov, count);
+}
+
+// Libraries that write through the C streams (libxlsxwriter's zip) reach
+// the system inside libc, past the write above.
+size_t fwrite(const void* buf, size_t size, size_t count, FILE* stream) {
+  static size_t (*real)(const void*, size_t, size_t, FILE*);
+  if (!real) real = REAL(size_t (*)(const void*, size_t, size_t, FILE*), "fwrite");
+  if (fileno(stream) > 2 && Step(ENOSPC)) return 0;
+  return real(buf, size, count, stream);
 }
 
 int rename(const char* from, const char* to) {
