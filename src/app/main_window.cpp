@@ -306,7 +306,10 @@ void TForm1::Timer1Timer() {
     QFont wanted(QStringLiteral("Courier New"));
     wanted.setPixelSize(15);
     const QString note = kw::app::EnsureFixedPitch(wanted).note;
-    if (!note.isEmpty()) LabelCheck->setText(note);
+    if (!note.isEmpty()) {
+      LabelCheck->setText(note);
+      LabelCheck->setToolTip(note);
+    }
   }
   Timer1->start();
 }
@@ -419,7 +422,10 @@ void TForm1::BitBtn10Click() {
   // A proportional face would break the form's columns: the font really
   // used is set, recorded and said.
   const kw::app::FixedFontChoice fixed = kw::app::EnsureFixedPitch(chosen->font);
-  if (!fixed.note.isEmpty()) LabelCheck->setText(fixed.note);
+  if (!fixed.note.isEmpty()) {
+    LabelCheck->setText(fixed.note);
+    LabelCheck->setToolTip(fixed.note);
+  }
   LabelFontPrn->setFont(fixed.font);
   if (chosen->color) {
     QPalette p = LabelFontPrn->palette();

@@ -194,6 +194,9 @@ void TForm1::BuildWindow() {
   LabelCheck->setObjectName(QStringLiteral("LabelCheck"));
   LabelCheck->setStyleSheet(QStringLiteral("color: #a00000"));
   LabelCheck->setTextFormat(Qt::PlainText);
+  // A long message is cut at the window's edge (its tooltip holds it whole)
+  // rather than holding the window wider than its smallest size.
+  LabelCheck->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   status->addWidget(LabelTimeSys);
   status->addSpacing(16);
   status->addWidget(LabelSaved);

@@ -76,9 +76,14 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   bar->addSpacing(12);
   bar->addWidget(new QLabel(U8("Отбор:")));
   bar->addWidget(EditFind, 1);
-  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
-    bar->addWidget(b);
   layout->addLayout(bar);
+  // The buttons on a row of their own: beside the period and the filter they
+  // would hold the window wider than its smallest restored size.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {ButtonPrint, ButtonPreview, ButtonPdf, ButtonCsv, ButtonXlsx})
+    buttons->addWidget(b);
+  layout->addLayout(buttons);
 
   Tabs = new QTabWidget;
   Tabs->setObjectName(QStringLiteral("TabsReports"));
@@ -154,7 +159,7 @@ std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines,
   const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
   if (caption.empty() || lines.empty()) return lines;
   lines.insert(lines.begin() + 1,
-               csv ? CsvLines(ReportTable{{caption}, {false}, {}, {}})[0] : caption);
+               csv ? CsvLines(ReportTable{{ReportColumn{caption, CellKind::kText, {}, false}}, {}, {}})[0] : caption);
   return lines;
 }
 
