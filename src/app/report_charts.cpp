@@ -36,8 +36,8 @@ QChart* MakeChart(const ChartData& data) {
                   (data.Empty() ? QString::fromUtf8(" (нет данных)") : QString()));
   QAbstractBarSeries* series = nullptr;
   if (data.timeline)
-    series = data.stacked ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
-                          : new QBarSeries;
+    series =
+        data.stacked ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries) : new QBarSeries;
   else
     series = data.stacked ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
                           : new QHorizontalBarSeries;
@@ -126,8 +126,7 @@ void ChartPanel::SetCharts(std::vector<ChartData> charts) {
     view->setChart(MakeChart(charts_[i]));
     delete old;
   }
-  for (qsizetype i = static_cast<qsizetype>(charts_.size()); i < views.size(); ++i)
-    delete views[i];
+  for (qsizetype i = static_cast<qsizetype>(charts_.size()); i < views.size(); ++i) delete views[i];
 #endif
 }
 

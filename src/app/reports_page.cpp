@@ -158,8 +158,10 @@ void ReportsPage::Show() {
 std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines, bool csv) const {
   const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
   if (caption.empty() || lines.empty()) return lines;
-  lines.insert(lines.begin() + 1,
-               csv ? CsvLines(ReportTable{{ReportColumn{caption, CellKind::kText, {}, false}}, {}, {}})[0] : caption);
+  lines.insert(
+      lines.begin() + 1,
+      csv ? CsvLines(ReportTable{{ReportColumn{caption, CellKind::kText, {}, false}}, {}, {}})[0]
+          : caption);
   return lines;
 }
 

@@ -326,7 +326,46 @@ bool RegisterReader::SaveIndex(RegisterIndex& index) {
   return true;
 }
 
-bool RegisterReader::Refresh(RegisterCheck check) {
+std::vector<std::string> RegisterReader::FolderPaths() const {
+  std::vector<std::string> out;
+  out.reserve(cache_.size());
+  for (const auto& [rel, f] : cache_) {
+    if (rel.empty()) continue;
+    std::string path = acts_folder_ + rel;
+    std::replace(path.begin(), path.end(), '/', kDirSep);
+    out.push_back(path + kDirSep);
+  }
+  std::sort(out.begin(), out.end());
+  out.insert(out.begin(), acts_folder_);
+  return out;
+}
+
+std::optional<std::string> RegisterReader::RelativeOf(const std::string& path_in) const {
+  std::string path = path_in;
+  if (!path.empty() && !IsDirSep(path.back())) path += kDirSep;
+  const auto same = [](char a, char b) {
+    return (IsDirSep(a) && IsDirSep(b)) ||
+           (kPosix ? a == b : UpperCopy(std::string(1, a)) == UpperCopy(std::string(1, b)));
+  };
+  if (path.size() < acts_folder_.size() ||
+      !std::equal(acts_folder_.begin(), acts_folder_.end(), path.begin(), same))
+    return std::nullopt;
+  std::string rel = path.substr(acts_folder_.size());
+  if (!rel.empty()) rel.pop_back();
+  std::replace_if(rel.begin(), rel.end(), IsDirSep, '/');
+  return rel;
+}
+
+bool RegisterReader::Refresh(RegisterCheck check, const std::unordered_set<std::string>& notified) {
+  if (check == RegisterCheck::kNotified && notified.empty() && !cancelled_) {
+    // Nothing said to have changed but perhaps Acts itself: one look.
+    const auto root = cache_.find("");
+    if (root != cache_.end() && !root->second->e.stamp.recent &&
+        SameStamp(root->second->e.stamp, StampOf(acts_folder_))) {
+      folders_read_ = 0;
+      return false;
+    }
+  }
   ++generation_;
   folders_read_ = 0;
   progress_read_ = 0;
@@ -350,7 +389,7 @@ bool RegisterReader::Refresh(RegisterCheck check) {
   // reading knows from the start how many folders it has to read.
   std::vector<Folder*> order, to_read;
   for (const std::string& name : std::vector<std::string>(root->e.children))
-    Walk(acts_folder_ + name + kDirSep, name, 1, check, order, to_read);
+    Walk(acts_folder_ + name + kDirSep, name, 1, check, notified, order, to_read);
   progress_total_ = static_cast<int>(to_read.size());
   for (Folder* f : to_read) {
     if (cancelled_) {
@@ -379,8 +418,8 @@ bool RegisterReader::Refresh(RegisterCheck check) {
 }
 
 void RegisterReader::Walk(const std::string& path, const std::string& rel, int depth,
-                          RegisterCheck check, std::vector<Folder*>& order,
-                          std::vector<Folder*>& to_read) {
+                          RegisterCheck check, const std::unordered_set<std::string>& notified,
+                          std::vector<Folder*>& order, std::vector<Folder*>& to_read) {
   if (cancelled_) return;
   auto& slot = cache_[rel];
   if (!slot) slot = std::make_unique<Folder>();
@@ -389,7 +428,10 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
   f.path = path;
   f.rel = rel;
   RegisterEntry& e = f.e;
-  const FileStamp stamp = StampOf(path);
+  // A folder the notifications did not name is taken as it was.
+  const bool look = check != RegisterCheck::kNotified || !e.stamp.exists || e.stamp.recent ||
+                    notified.count(rel) > 0;
+  const FileStamp stamp = look ? StampOf(path) : e.stamp;
   // A folder's own time changes whenever an entry is added, removed or
   // renamed (every save renames), so its listing holds until then; a file
   // written in place changes only its own time.
@@ -408,12 +450,15 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
     e.stamp = stamp;
     f.dirty = true;
   }
-  if (!folder_same || e.files.empty() ||
-      (check == RegisterCheck::kFull && !StampsUnchanged(e.files, e.present, path)))
+  // A folder the notifications named: its files too, where the system tells
+  // of a file written in place.
+  const bool files_too =
+      check == RegisterCheck::kFull || (check == RegisterCheck::kNotified && notified.count(rel));
+  if (!folder_same || e.files.empty() || (files_too && !StampsUnchanged(e.files, e.present, path)))
     to_read.push_back(&f);
   order.push_back(&f);
   for (const std::string& name : e.children)
-    Walk(path + name + kDirSep, rel + "/" + name, depth + 1, check, order, to_read);
+    Walk(path + name + kDirSep, rel + "/" + name, depth + 1, check, notified, order, to_read);
 }
 
 }  // namespace kw

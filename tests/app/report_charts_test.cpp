@@ -77,9 +77,8 @@ class ReportChartsPageTest : public FormTest {
     ASSERT_NE(page, nullptr);
     page->EditFrom->setText(Q("01.12.2015"));
     page->EditTo->setText(Q("31.12.2015"));
-    ASSERT_TRUE(WaitFor([&] {
-      return page->TextTimesheet->toPlainText().contains(Q("Итого  человек: 4"));
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return page->TextTimesheet->toPlainText().contains(Q("Итого  человек: 4")); }));
   }
 
   app::ReportsPage* page = nullptr;
@@ -90,12 +89,12 @@ TEST_F(ReportChartsPageTest, ChartWidgetsCarryTheReportsSeriesAndFollowPeriodAnd
   const Drawn hours = Read(page->ChartsTimesheet->Views()[0]);
   EXPECT_EQ(hours.title, Q("Часы по людям"));
   EXPECT_TRUE(hours.stacked);
-  EXPECT_EQ(hours.categories,
-            (QStringList{Q("Иванов Иван"), Q("Петров П.П."), Q("Петров П.П. (1003)"),
-                         Q("Сидоров С.С.")}));
+  EXPECT_EQ(hours.categories, (QStringList{Q("Иванов Иван"), Q("Петров П.П."),
+                                           Q("Петров П.П. (1003)"), Q("Сидоров С.С.")}));
   EXPECT_EQ(hours.sets, (QStringList{Q("на скважине"), Q("проезд"), Q("база"), Q("ночные")}));
-  EXPECT_EQ(hours.values, (std::vector<std::vector<double>>{
-                              {10, 10, 2, 6}, {5.5, 4.5, 0, 5.5}, {5, 3.5, 0, 4.5}, {2.5, 2, 0, 2}}));
+  EXPECT_EQ(hours.values,
+            (std::vector<std::vector<double>>{
+                {10, 10, 2, 6}, {5.5, 4.5, 0, 5.5}, {5, 3.5, 0, 4.5}, {2.5, 2, 0, 2}}));
 
   ASSERT_EQ(page->ChartsWorks->Views().size(), 3);
   const Drawn gis = Read(page->ChartsWorks->Views()[0]);
@@ -112,8 +111,9 @@ TEST_F(ReportChartsPageTest, ChartWidgetsCarryTheReportsSeriesAndFollowPeriodAnd
 
   // The filter: ТНГ's act-orders only, in the charts and the text alike.
   TypeText(page->EditFind, Q("тнг"));
-  EXPECT_EQ(Read(page->ChartsTimesheet->Views()[0]).values,
-            (std::vector<std::vector<double>>{{4, 4, 4}, {4.5, 3.5, 3.5}, {4, 2.5, 2.5}, {0.5, 0, 0}}));
+  EXPECT_EQ(
+      Read(page->ChartsTimesheet->Views()[0]).values,
+      (std::vector<std::vector<double>>{{4, 4, 4}, {4.5, 3.5, 3.5}, {4, 2.5, 2.5}, {0.5, 0, 0}}));
   EXPECT_EQ(Read(page->ChartsWorks->Views()[0]).categories, QStringList{Q("ТНГ")});
   EXPECT_EQ(Read(page->ChartsWorks->Views()[2]).values,
             (std::vector<std::vector<double>>{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}}));
@@ -165,8 +165,8 @@ TEST_F(ReportChartsPageTest, ChartsGoOntoASheetAfterTheTextInPrintAndPdf) {
   EXPECT_FALSE(charts.contains(Q("Роснефть"))) << charts.toStdString();
 
   // The same report without its charts' sheet is one sheet shorter.
-  app::TextPages text_only{{page->TextWorks->toPlainText().split(QLatin1Char('\n'))},
-                           form->PrintFont(), Q("Работы")};
+  app::TextPages text_only{
+      {page->TextWorks->toPlainText().split(QLatin1Char('\n'))}, form->PrintFont(), Q("Работы")};
   text_only.fit_width = true;
   const std::string plain = dir.path("plain.pdf");
   ASSERT_EQ(app::SaveTextPagesAsPdf(text_only, QString::fromStdString(plain)), QString());
