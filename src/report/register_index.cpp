@@ -376,6 +376,8 @@ bool RegisterIndex::Open(const std::string& path, Mode mode) {
   sqlite3_extended_result_codes(db_, 1);
   // Another program saving its changes holds the file for a moment.
   sqlite3_busy_timeout(db_, 2000);
+  // A start reads the whole file: mapped, its pages are not copied.
+  Exec(db_, "PRAGMA mmap_size = 268435456");
   if (Fit()) return true;
   if (!db_) return false;
   if (mode == Mode::kRead) {
