@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "format/act_folder.h"
@@ -276,6 +277,9 @@ struct RegisterReader::Folder {
   std::string rel;
   unsigned seen = 0;
   bool dirty = false;  // not yet in the index
+  // Its stamp taken ahead of the walk (LookAhead), for the walk to use once.
+  FileStamp ahead;
+  bool has_ahead = false;
 };
 
 RegisterReader::RegisterReader(std::string acts_folder)
@@ -290,9 +294,10 @@ std::string RegisterReader::PathOf(const ActRecord& record) const {
 }
 
 bool RegisterReader::LoadIndex(RegisterIndex& index) {
-  std::unordered_map<std::string, RegisterEntry> entries;
+  std::vector<std::pair<std::string, RegisterEntry>> entries;
   if (!index.Load(entries)) return false;
   cache_.clear();
+  cache_.reserve(entries.size());
   removed_.clear();
   for (auto& [rel, entry] : entries) {
     // An entry of another act-order count is no reading to check.
@@ -385,6 +390,7 @@ bool RegisterReader::Refresh(RegisterCheck check, const std::unordered_set<std::
         top.exists ? SubfoldersOf(WithoutLinks(ListDir(acts_folder_))) : std::vector<std::string>();
     root->dirty = true;
   }
+  if (check != RegisterCheck::kNotified) LookAhead();
   // First every folder is looked at, then those that changed are read: the
   // reading knows from the start how many folders it has to read.
   std::vector<Folder*> order, to_read;
@@ -417,6 +423,34 @@ bool RegisterReader::Refresh(RegisterCheck check, const std::unordered_set<std::
   return changed;
 }
 
+void RegisterReader::LookAhead() {
+  // Thousands of folders (a start from the index): their stamps are taken on
+  // a few threads at once, each a call to the system that mostly waits.
+  if (cache_.size() < 2000) return;
+  std::vector<Folder*> folders;
+  folders.reserve(cache_.size());
+  for (auto& [rel, f] : cache_)
+    if (!rel.empty()) folders.push_back(f.get());
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  const std::size_t chunk = (folders.size() + threads - 1) / threads;
+  const auto part = [&](std::size_t from) {
+    std::string path;
+    for (std::size_t i = from; i < std::min(folders.size(), from + chunk); ++i) {
+      Folder& f = *folders[i];
+      path.assign(acts_folder_).append(f.rel);
+      std::replace(path.begin() + static_cast<std::ptrdiff_t>(acts_folder_.size()), path.end(), '/',
+                   kDirSep);
+      path += kDirSep;
+      f.ahead = StampOf(path);
+      f.has_ahead = true;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(part, t * chunk);
+  part(0);
+  for (std::thread& t : pool) t.join();
+}
+
 void RegisterReader::Walk(const std::string& path, const std::string& rel, int depth,
                           RegisterCheck check, const std::unordered_set<std::string>& notified,
                           std::vector<Folder*>& order, std::vector<Folder*>& to_read) {
@@ -431,7 +465,8 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
   // A folder the notifications did not name is taken as it was.
   const bool look = check != RegisterCheck::kNotified || !e.stamp.exists || e.stamp.recent ||
                     notified.count(rel) > 0;
-  const FileStamp stamp = look ? StampOf(path) : e.stamp;
+  const FileStamp stamp = !look ? e.stamp : f.has_ahead ? f.ahead : StampOf(path);
+  f.has_ahead = false;
   // A folder's own time changes whenever an entry is added, removed or
   // renamed (every save renames), so its listing holds until then; a file
   // written in place changes only its own time.

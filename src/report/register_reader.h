@@ -80,6 +80,7 @@ class RegisterReader {
 
  private:
   struct Folder;
+  void LookAhead();
   void Walk(const std::string& path, const std::string& rel, int depth, RegisterCheck check,
             const std::unordered_set<std::string>& notified, std::vector<Folder*>& order,
             std::vector<Folder*>& to_read);
