@@ -463,6 +463,22 @@ std::vector<Figure> MeasureFigures(Operations& ops, RegisterOps& reg, const char
     out.push_back({"8 an act folder's lock taken and let go / SaveAct, full act",
                    Duration(c.subject_ns), Duration(c.reference_ns), 100 * c.ratio, 5, "%"});
   }
+  {
+    // What the window adds to each save to notice another program's: the
+    // comparison before and the stamp after, on a ThisAct.ini just written
+    // (so its bytes are hashed too, the dearer case).
+    const std::string folder = ops.w.act_folder;
+    ops.SaveFull();
+    ActFolderStamp seen = StampActFolder(folder);
+    Comparison c = Compare(
+        [&] {
+          benchmark::DoNotOptimize(SameActFolder(seen, folder));
+          seen = StampActFolder(folder);
+        },
+        [&] { ops.SaveFull(); });
+    out.push_back({"9 a save's check for changes by others / SaveAct, full act",
+                   Duration(c.subject_ns), Duration(c.reference_ns), 100 * c.ratio, 5, "%"});
+  }
 
   // Peak memory of each operation on the act-order with a 10 MB table file,
   // each in fresh processes (median of five), above a process that only

@@ -33,11 +33,11 @@ cp "$qt_plugins/printsupport/libcupsprintersupport.so" "$folder/plugins/printsup
 cp "$qt_translations/qtbase_ru.qm" "$folder/translations/"
 
 # The libraries that come with the program: Qt and what Qt brings that a
-# desktop system may lack or have in another version, and SQLite (the register
-# index). Everything else
+# desktop system may lack or have in another version, libxlsxwriter with its
+# minizip (the reports' .xlsx), and SQLite (the register index). Everything else
 # (glibc, libstdc++, X11/xcb core, GL, fontconfig, freetype, CUPS) is the
 # system's, as it must match the system it runs on.
-bundled='^lib(Qt6|icu|double-conversion|b2\.|pcre2-16|md4c|sqlite3|xcb-(cursor|icccm|image|keysyms|render-util|util|xkb)|xkbcommon)'
+bundled='^lib(Qt6|icu|double-conversion|b2\.|pcre2-16|md4c|sqlite3|xcb-(cursor|icccm|image|keysyms|render-util|util|xkb)|xkbcommon|xlsxwriter|minizip)'
 for binary in "$folder/Kelvor_W" "$folder/plugins/platforms/libqxcb.so" \
   "$folder/plugins/printsupport/libcupsprintersupport.so"; do
   ldd "$binary" | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' | while read -r lib path; do
@@ -53,7 +53,8 @@ cp /usr/share/common-licenses/GPL-3 "$folder/LICENSES/GPL-3.txt"
 {
   echo "Libraries in lib/ and plugins/ and the Debian package each comes from;"
   echo "PACKAGE.copyright is that package's copyright and licence statement."
-  echo "Qt 6 is under the GNU LGPL v3 (LGPL-3.txt, which builds on GPL-3.txt)."
+  echo "Qt 6 is under the GNU LGPL v3 (LGPL-3.txt, which builds on GPL-3.txt);"
+  echo "Qt Charts (libQt6Charts), which draws the reports' charts, under the GNU GPL v3 (GPL-3.txt)."
   echo
 } >"$folder/LICENSES/README.txt"
 for shipped in "$folder"/lib/* "$folder"/plugins/*/*.so; do

@@ -10,12 +10,22 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/deps.sh"
 source "$root/scripts/lib/windows-env.sh"
+source "$root/scripts/lib/windows-xlsx.sh"
 source "$root/scripts/lib/windows-sqlite.sh"
 kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 qt="$("$root/scripts/lib/windows-qt.sh" | tail -n 1)"
+# libxlsxwriter for the reports' .xlsx (a minute to build, then cached);
+# where it cannot be built the program is made without it and says so.
+if ! xlsx="$(kw_xlsx_build "$root" | tail -n 1)"; then
+  echo "windows-build.sh: libxlsxwriter for MinGW could not be built: the program is made" \
+    "without .xlsx (its buttons disabled, actorder --xlsx refused)" >&2
+  xlsx=""
+fi
 build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
-kw_windows_app_configure "$qt" "$build"
+# The reports' charts when Qt Charts for MinGW is cached (windows-charts.sh).
+KW_CHARTS_SOURCED=1 source "$root/scripts/lib/windows-charts.sh"
+kw_windows_app_configure "$qt" "$build" "$(kw_charts_switch)" -DKW_XLSX_PREFIX="$xlsx"
 # SQLite for the register index: built once into its cache; without it the
 # programs go without the index (said), reading every folder.
 kw_sqlite_build || echo "windows-build.sh: SQLite for MinGW could not be built" >&2
@@ -48,6 +58,22 @@ They are separate DLLs: you may replace them with your own build of Qt 6.4.
 libstdc++-6.dll and libgcc_s_seh-1.dll are GCC's run-time (GPL v3 with the GCC
 Runtime Library Exception); libwinpthread-1.dll is MinGW-w64's (MIT licence).
 EOF
+kw_charts_licences "$folder"
+# libxlsxwriter and what it bundles are linked into the programs: their
+# licences beside Qt's.
+if [ -n "$xlsx" ]; then
+  cp "$xlsx"/LICENSES/*.txt "$folder/LICENSES/"
+  sed 's/$/\r/' >>"$folder/LICENSES/README.txt" <<EOF
+Kelvor_W.exe and actorder.exe contain, linked in, libxlsxwriter $(kw_xlsx_version)
+(https://libxlsxwriter.github.io), which writes the reports' .xlsx files, built
+unchanged from Debian's source package libxlsxwriter: its licence (FreeBSD) and
+those of the parts it bundles are in libxlsxwriter.txt. Among those parts are
+minizip (minizip.txt, the zlib licence) and tmpfileplus, under the Mozilla
+Public License 2.0 (MPL-2.0.txt), whose source is in that package's
+third_party/tmpfileplus. zlib (zlib.txt) is Debian's zlib for MinGW
+(libz-mingw-w64-dev).
+EOF
+fi
 kw_sqlite_ship "$folder"
 # Symbols and debug information are of no use to the user.
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +

@@ -7,15 +7,20 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/deps.sh"
 source "$root/scripts/lib/windows-env.sh"
+source "$root/scripts/lib/windows-xlsx.sh"
 source "$root/scripts/lib/windows-sqlite.sh"
 kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 build="${KW_WINDOWS_BUILD:-$root/build/windows}"
 suites=(util_tests core_tests cli_tests ini_profile_tests)
 
+# libxlsxwriter for MinGW when cached (windows-build.sh builds it); without
+# it actorder.exe refuses --xlsx, saying so, and its own check is skipped.
+xlsx_prefix=""
+kw_xlsx_ready && xlsx_prefix="$(kw_xlsx_prefix)"
 # The register index's SQLite from its cache (never built here), or none.
 read -r -a sqlite_args <<<"$(kw_sqlite_cmake_args)"
-(cd "$root" && cmake --preset windows -B "$build" "${sqlite_args[@]}" >/dev/null)
+(cd "$root" && cmake --preset windows -B "$build" -DKW_XLSX_PREFIX="$xlsx_prefix" "${sqlite_args[@]}" >/dev/null)
 kw_sqlite_note
 # The robustness suite is left out: it kills processes with signals and
 # mounts file systems, which it does on POSIX only.
@@ -52,6 +57,25 @@ run_suite() {
 for suite in "${suites[@]}"; do
   run_suite "$suite" "$build/tests/$suite.exe"
 done
+
+# actorder.exe --xlsx under Wine: every cell of its workbooks read back
+# (openpyxl, on Linux) and compared with its own JSON, as ctest's xlsx_check
+# does for the Linux build.
+if [ -n "$xlsx_prefix" ]; then
+  echo "== actorder.exe --xlsx (Wine): workbooks against their JSON"
+  python=python3
+  /usr/bin/python3 -c 'import openpyxl' 2>/dev/null && python=/usr/bin/python3
+  status=0
+  (cd "$scratch/run" && KW_XLSX_CHECK_RUNNER="$(printf '%q ' env "${wine_env[@]}" "$wine")" \
+    "$python" "$root/tests/cli/xlsx_check.py" "$build/src/actorder.exe" "$root/tests/data/register" \
+    "$scratch/xlsx-check") || status=$?
+  [ "$status" -eq 77 ] && echo "SKIPPED: the check of actorder.exe --xlsx, because python3-openpyxl is missing"
+  [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && failed+=(xlsx_check)
+else
+  echo "SKIPPED: actorder.exe --xlsx under Wine, because the libxlsxwriter for MinGW cache at" \
+    "$(kw_xlsx_prefix) is absent (actorder.exe was built without .xlsx and refuses it, which" \
+    "cli_tests checks); build it with scripts/windows-build.sh"
+fi
 
 # The window: its own test suite on Qt's offscreen platform, then the real
 # portable program on an X server. Both need Qt for MinGW, which CI never

@@ -8,6 +8,7 @@
 
 #include "format/list_files.h"
 #include "fuzz_target.h"
+#include "model/roster.h"
 #include "util/strings.h"
 
 namespace {
@@ -82,6 +83,28 @@ KW_FUZZ_TARGET(lists) {
     }
     (void)kw::CompanionCode(entries[i], static_cast<int>(i));
     (void)kw::NamePart(entries[i]);
+
+    // Read as a roster line: written back, each field reads back as the
+    // roster holds it, and a line written so reads back as itself.
+    const kw::RosterPerson p = kw::RosterPersonOf(entries[i]);
+    const std::string line = kw::RosterLine(p);
+    const kw::RosterPerson back = kw::RosterPersonOf(line);
+    KW_FUZZ_CHECK(back.number == kw::RosterText(p.number));
+    KW_FUZZ_CHECK(back.name == kw::RosterText(p.name));
+    KW_FUZZ_CHECK(back.position == kw::RosterText(p.position));
+    KW_FUZZ_CHECK(kw::RosterLine(back) == line);
+    for (const std::string* f : {&back.number, &back.name, &back.position}) {
+      KW_FUZZ_CHECK(f->find_first_of("=|") == std::string::npos);
+      KW_FUZZ_CHECK(*f == kw::TrimCopy(*f) && f->find("  ") == std::string::npos);
+    }
+  }
+  // Every number of the roster finds a person of that number.
+  const kw::RosterIndex roster(entries);
+  for (std::size_t i = 0; i < entries.size() && i < 32; ++i) {
+    const kw::RosterPerson p = kw::RosterPersonOf(entries[i]);
+    if (p.number.empty() || kw::PersonKey(p.name).empty()) continue;
+    const kw::RosterPerson* found = roster.OfNumber(p.number);
+    KW_FUZZ_CHECK(found && found->number == p.number);
   }
 
   // Appended entries are found as if the file had held them.

@@ -1,6 +1,6 @@
 // Act folders whose files hold anything, read into the register: the reading
 // never fails, its sums are the sums of its rows, and the reports of any
-// period add up to what the rows hold.
+// period add up to what the rows hold, and so do their charts.
 // Parts: ThisAct.ini, SG1_1.txt, SG3_2.txt, SG3_3.txt, SG6_0.txt, SG6_5.txt,
 // SG7_0.txt, SG7_1.txt, then control bytes (bit 0: make the folder an act folder).
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include "format/act_folder.h"
 #include "fuzz_target.h"
 #include "report/register_reader.h"
+#include "report/report_charts.h"
 #include "report/reports.h"
 #include "util/files.h"
 #include "util/ini.h"
@@ -108,4 +109,19 @@ KW_FUZZ_TARGET(reports) {
     well_scale += std::fabs(c.well);
   }
   if (r.dated()) KW_FUZZ_CHECK(Near(t.total.well, well, well_scale));
+
+  // Every chart has a value per category in every series; the hours chart a
+  // category per person; the year of act-orders ends with this one's month
+  // and counts it once.
+  for (const kw::ChartData& c : {kw::HoursChart(t), kw::GisMetresChart(w), kw::ChargesChart(w),
+                                 kw::ActsPerMonthChart(reader.records(), kw::Period{})})
+    for (const kw::ChartSeries& s : c.series) KW_FUZZ_CHECK(s.values.size() == c.categories.size());
+  KW_FUZZ_CHECK(kw::HoursChart(t).categories.size() == t.people.size());
+  const kw::ChartData year = kw::ActsPerMonthChart(reader.records(), kw::Period{});
+  KW_FUZZ_CHECK(year.categories.size() == (r.dated() ? 12u : 0u));
+  if (r.dated()) {
+    KW_FUZZ_CHECK(year.series[0].values.back() == 1);
+    KW_FUZZ_CHECK(year.categories.back() == kw::DateKeyText(r.date_key).substr(3));
+  }
+  KW_FUZZ_CHECK(kw::FilterRecords(reader.records(), "").size() == 1);
 }

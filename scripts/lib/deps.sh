@@ -4,14 +4,14 @@
 # printing font "Courier New"; xdg-utils, whose xdg-open opens the pages in
 # the desktop's text viewer; poppler-utils and CUPS with cups-pdf, which the
 # tests read PDF files and print with; libxlsxwriter, which saves the reports
-# as .xlsx, and python3-openpyxl, which the tests read them back with. Qt
+# as .xlsx, and python3-openpyxl and zlib, which the tests read them back with. Qt
 # Charts draws the reports' charts; its CMake files need Qt OpenGL's, which
 # its package does not pull in.
 kw_install_deps() {
   local pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
               qt6-charts-dev libqt6opengl6-dev
               libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev python3
-              libxlsxwriter-dev python3-openpyxl
+              libxlsxwriter-dev python3-openpyxl zlib1g-dev
               clang clang-format libclang-rt-14-dev poppler-utils qt6-translations-l10n
               cups cups-client printer-driver-cups-pdf fonts-liberation xdg-utils "$@")
   local missing=()

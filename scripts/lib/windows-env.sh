@@ -106,15 +106,15 @@ kw_wine_cleanup() {
   rm -rf "$1"
 }
 
-# The window program's Windows build tree against Qt for MinGW at QT. The
-# programs link the MinGW run-time as DLLs, as Qt's DLLs do, so one copy of
-# the C++ library serves all of them.
+# The window program's Windows build tree against Qt for MinGW at QT, with
+# any further CMake options. The programs link the MinGW run-time as DLLs,
+# as Qt's DLLs do, so one copy of the C++ library serves all of them.
 kw_windows_app_configure() {
   local qt="$1" build="$2" root
   root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
   "$qt/bin/qt-cmake" -S "$root" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_EXE_LINKER_FLAGS= -DKW_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS= -DKW_BUILD_BENCH=OFF "${@:3}" >/dev/null
 }
 
 # The MinGW run-time DLLs, found where Debian's cross compiler keeps them.

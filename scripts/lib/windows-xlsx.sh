@@ -15,7 +15,9 @@ kw_xlsx_version() {
   echo "${v%%-*}"
 }
 kw_xlsx_options() {
-  echo "-DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF"
+  # USE_DTOA_LIBRARY: figures printed without the C library's locale.
+  echo "-DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF" \
+       "-DUSE_DTOA_LIBRARY=ON"
 }
 kw_xlsx_cache() { echo "${KW_XLSX_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvor-xlsx}"; }
 kw_xlsx_prefix() { echo "$(kw_xlsx_cache)/$(kw_xlsx_version)-mingw64-static"; }
@@ -37,7 +39,8 @@ kw_xlsx_build() (
     exit 0
   fi
 
-  deb_version="$(dpkg-query -W -f='${Version}' libxlsxwriter-dev)"
+  # The source package's version (the binary one may carry a rebuild's "+b1").
+  deb_version="$(dpkg-query -W -f='${source:Version}' libxlsxwriter-dev)"
   version="$(kw_xlsx_version)"
   work="$(kw_xlsx_cache)/work-$version"
   mkdir -p "$work"
@@ -89,11 +92,15 @@ kw_xlsx_build() (
   rm -rf "$prefix"
   cmake --install "$build" >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; exit 1; }
   cp "$zlib_root/lib/libz.a" "$prefix/lib/"
-  # The licences travel with the program built from these sources.
+  # The licences travel with the program built from these sources:
+  # libxlsxwriter's (with those of the parts it bundles), minizip's notice
+  # (its zip.h's head), zlib's (Debian's copyright file of the MinGW build),
+  # and the MPL 2.0 of the bundled tmpfileplus.
   mkdir -p "$prefix/LICENSES"
   cp "$src/License.txt" "$prefix/LICENSES/libxlsxwriter.txt"
+  sed -n '1,/^\*\//p' "$src/third_party/minizip/zip.h" >"$prefix/LICENSES/minizip.txt"
   cp /usr/share/doc/libz-mingw-w64-dev/copyright "$prefix/LICENSES/zlib.txt"
-  cp "$src/third_party/minizip/MiniZip64_info.txt" "$prefix/LICENSES/minizip.txt"
+  cp /usr/share/common-licenses/MPL-2.0 "$prefix/LICENSES/MPL-2.0.txt"
   # Written last: a prefix without it is an unfinished build and is made again.
   kw_xlsx_options >"$prefix/$KW_XLSX_STAMP"
   echo "libxlsxwriter built into $prefix" >&2

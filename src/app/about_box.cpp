@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/icons.h"
+#include "app/report_charts.h"
 #include "app/text.h"
 #include "model/version.h"
 
@@ -67,6 +68,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   Copyright = new QLabel(ToQt(std::string(kw::kCopyright)), panel);
   Copyright->setObjectName(QStringLiteral("Copyright"));
   Comments = new QLabel(ToQt(std::string(kw::kLicence)), panel);
+  if (kw::app::ChartsBuiltIn())
+    Comments->setText(Comments->text() + QLatin1Char(' ') + ToQt(std::string(kw::kChartsLicence)));
   Comments->setObjectName(QStringLiteral("Comments"));
   Comments->setWordWrap(true);
 

@@ -51,16 +51,24 @@ bool SameFontChoice(const QFont& a, const QFont& b) {
 std::optional<ChosenFont> QtFontChooser::Choose(const QFont& initial, QWidget* parent) {
   const QScreen* screen = parent ? parent->screen() : nullptr;
   const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-  // Opened on a face that is really fixed-pitch: given a proportional one
-  // (Qt's stand-in for a missing family) the dialog would list it too.
-  const QFont offered = FontForDialog(EnsureFixedPitch(initial).font, dpi);
-  QFontDialog dialog(offered, parent);
+  // Opened on the face the form really prints with: given a missing or
+  // proportional one (Qt's stand-in for a missing family) the dialog would
+  // list it too.
+  const QFont used = EnsureFixedPitch(initial).font;
+  const QFont offered = FontForDialog(used, dpi);
+  QFontDialog dialog(parent);
   dialog.setWindowTitle(QString::fromUtf8("Шрифт для печати"));
+  // The desktop's own font dialog (GTK's) lists every family whatever the
+  // options say: Qt's is the one that keeps to fixed-pitch ones.
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
   dialog.setOption(QFontDialog::MonospacedFonts);
+  // Qt fills the family list when the font is set, not when the options
+  // change: set after them, or every family is listed.
+  dialog.setCurrentFont(offered);
   if (RunModal(dialog) != QDialog::Accepted) return std::nullopt;
   const QFont chosen = dialog.selectedFont();
   // OK without a change keeps the font exactly as it was, pixel height and all.
-  if (SameFontChoice(chosen, offered)) return ChosenFont{initial, std::nullopt};
+  if (SameFontChoice(chosen, offered)) return ChosenFont{used, std::nullopt};
   return ChosenFont{chosen, std::nullopt};
 }
 
@@ -113,7 +121,10 @@ void SetFontDialogHookForTesting(FontDialogHook hook) {
 std::optional<ChosenFont> QtFontChooser::Choose(const QFont& initial, QWidget* parent) {
   QWidget* owner = parent ? parent->window() : nullptr;
   const qreal ratio = owner ? owner->devicePixelRatioF() : 1.0;
-  LOGFONTW lf = LogFontOf(initial, ratio);
+  // The face the form really prints with: given a family it does not have
+  // (Courier New in a fresh Wine prefix) the dialog opens on another face at
+  // size 6.
+  LOGFONTW lf = LogFontOf(EnsureFixedPitch(initial).font, ratio);
   CHOOSEFONTW cf = {};
   cf.lStructSize = sizeof cf;
   cf.hwndOwner = owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr;

@@ -24,9 +24,11 @@ class FontChooser {
   virtual std::optional<ChosenFont> Choose(const QFont& initial, QWidget* parent) = 0;
 };
 
-// Offers fixed-pitch fonts only. On Windows it is the system's own font
-// dialog with its effects box (underline, strike-out, colour); elsewhere
-// Qt's font dialog, which has no colour choice, so the colour always stays.
+// Offers fixed-pitch fonts only and opens on the face and size the form
+// really prints with (EnsureFixedPitch of the font given). On Windows it is
+// the system's own font dialog with its effects box (underline, strike-out,
+// colour); elsewhere Qt's font dialog, never the desktop's, which has no
+// colour choice, so the colour always stays.
 class QtFontChooser : public FontChooser {
  public:
   std::optional<ChosenFont> Choose(const QFont& initial, QWidget* parent) override;

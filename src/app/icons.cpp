@@ -117,6 +117,16 @@ void Draw(QPainter& p, Glyph glyph) {
       p.drawLine(QPointF(8.5, 2.5), QPointF(8.5, 17.5));
       Arrow(p, QPointF(13, 4), QPointF(13, 16), QColor(0, 120, 200));
       break;
+    case Glyph::kFillRoster:
+      // A list of people with an arrow into it.
+      Sheet(p, QRectF(6.5, 2.5, 11, 15));
+      TextLines(p, QRectF(6.5, 2.5, 11, 15), 4);
+      p.setPen(QPen(QColor(60, 60, 60), 1));
+      p.setBrush(QColor(240, 200, 80));
+      p.drawEllipse(QRectF(1.5, 3.5, 5, 5));
+      p.drawChord(QRectF(0.5, 8.5, 7, 8), 0, 180 * 16);
+      Arrow(p, QPointF(3, 16), QPointF(9, 16), QColor(0, 120, 200));
+      break;
     case Glyph::kCompose:
       Sheet(p, QRectF(3.5, 2.5, 13, 15));
       TextLines(p, QRectF(3.5, 2.5, 13, 15), 4);

@@ -13,6 +13,7 @@ enum class Glyph {
   kDelete,
   kEditPosition,
   kFillHours,
+  kFillRoster,
   kCompose,
   kNotepad,
   kFont,

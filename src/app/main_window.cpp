@@ -119,13 +119,14 @@ void TForm1::BindGrid(ActGrid* grid, std::function<void()> on_exit) {
   connect(grid, &ActGrid::CurrentCellMoved, this, [this, table](int col, int row) {
     if (refreshing_) return;
     if (table == kw::kStages) SG1SelectCell(col, row);
-    if (table == kw::kCrew) session_.act.crew_row = row;
+    if (table == kw::kCrew) session_.act.crew_row = crew_pick_row_ = row;
   });
 }
 
 void TForm1::BindListAndTable(const ListAndTable& parts) {
   BindGrid(parts.table, [this, on_exit = parts.on_exit] { (this->*on_exit)(); });
-  parts.table->on_key_up = [this, on_key = parts.on_key](int vk) { return (this->*on_key)(vk); };
+  if (parts.on_key)
+    parts.table->on_key_up = [this, on_key = parts.on_key](int vk) { return (this->*on_key)(vk); };
   // A pick is every choice the user makes, the same entry again included;
   // a selection the program makes is none.
   connect(parts.list, &QComboBox::activated, this,
@@ -203,6 +204,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         CB_TaskKeyUp(vk);
       else if (watched == CB_SP)
         CB_SPKeyUp(vk);
+      else if (watched == CB_Crew)
+        CB_CrewKeyUp(vk);
       else
         return QWidget::eventFilter(watched, event);
       return true;
@@ -386,6 +389,9 @@ void TForm1::BitBtnBinClick() {
   BinBox->exec();
   activateWindow();
 }
+void TForm1::BitBtnRosterClick() {
+  Run([this] { session_.FillRoster(); });
+}
 void TForm1::BitBtn6Click() {
   Run([this] { session_.FillCrewHoursCommand(); });
 }
@@ -557,15 +563,23 @@ void TForm1::SG7SetEditText(int col, int row, const QString& text) {
   TableTextEdited(SG7, col, row, text);
 }
 
-void TForm1::ListPicked(QComboBox* list, ActGrid* table) {
-  if (session_.PickFromList(table->table(), list->currentIndex(), table->currentRow()))
-    RefreshFromAct();
+void TForm1::ListPicked(QComboBox* list, ActGrid* table, int row) {
+  if (session_.PickFromList(table->table(), list->currentIndex(), row)) RefreshFromAct();
 }
 
 void TForm1::CB_GISClick() {
-  ListPicked(CB_GIS, SG6);
+  ListPicked(CB_GIS, SG6, SG6->currentRow());
 }
 
 void TForm1::CB_PVRClick() {
-  ListPicked(CB_PVR, SG7);
+  ListPicked(CB_PVR, SG7, SG7->currentRow());
+}
+
+void TForm1::CB_CrewClick() {
+  ListPicked(CB_Crew, SG3, crew_pick_row_);
+}
+
+void TForm1::CB_CrewKeyUp(int key) {
+  if (key != kw::app::kKeyF5) return;
+  Run([this] { session_.AddCrewRowToRoster(crew_pick_row_); });
 }

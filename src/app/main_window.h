@@ -13,6 +13,7 @@
 //   SG1 .. SG7   the tables: stages, conditions, crew, equipment, instruments, GIS, PVR
 //   CB_Zak, CB_Task, CB_Mesto, CB_SP   customer, task, oilfield, round trip (F5 adds)
 //   CB_GIS, CB_PVR                     the GIS works and charge lists (a pick fills a row)
+//   CB_Crew                            the crew roster (a pick fills a crew row, F5 adds one)
 //   BitBtn1  new act-order           BitBtn7   compose the two pages
 //   BitBtn2  delete act-order        BitBtn8   print the pages
 //   BitBtn3  copy into a new one     BitBtn9   save the pages to a text file
@@ -20,6 +21,7 @@
 //   BitBtn5  save act-order          BitBtn11  open the pages in the viewer
 //   BitBtn6  crew hours to all       BitBtn12  print through the relay (Tyvrel.exe)
 //   BitBtn13 export act-order        BitBtnPreview, BitBtnPdf: preview, PDF
+//   BitBtnRoster  fill the crew roster from the act-orders
 //
 // Leaving SG1, SG2 or SG3 runs SG1Exit: the companion gave the three tables
 // one exit handler (a plain save), and the name stays so the handlers match its.
@@ -107,6 +109,7 @@ class TForm1 : public QWidget {
   QComboBox* CB_SP = nullptr;
   QComboBox* CB_GIS = nullptr;
   QComboBox* CB_PVR = nullptr;
+  QComboBox* CB_Crew = nullptr;
   kw::app::ActGrid* SG1 = nullptr;
   kw::app::ActGrid* SG2 = nullptr;
   kw::app::ActGrid* SG3 = nullptr;
@@ -145,6 +148,8 @@ class TForm1 : public QWidget {
   QPushButton* BitBtnPdf = nullptr;
   // Data-entry bar, after BitBtn2: the recycle bin.
   QPushButton* BitBtnBin = nullptr;
+  // Crew page, after BitBtn6: the roster filled from the act-orders.
+  QPushButton* BitBtnRoster = nullptr;
   QTimer* Timer1 = nullptr;
   TAboutBox* AboutBox = nullptr;        // made when first shown
   TBinBox* BinBox = nullptr;            // made when first shown
@@ -179,6 +184,7 @@ class TForm1 : public QWidget {
   void BitBtnPreviewClick();
   void BitBtnPdfClick();
   void BitBtnBinClick();
+  void BitBtnRosterClick();
   // F1 and the About box's button: the guide at the tab in front.
   void HelpClick();
   // Ctrl+F: the register's search box.
@@ -214,6 +220,9 @@ class TForm1 : public QWidget {
   void SG7SetEditText(int col, int row, const QString& text);
   void CB_GISClick();
   void CB_PVRClick();
+  // A pick fills the crew row the user chose last; F5 adds that row's person.
+  void CB_CrewClick();
+  void CB_CrewKeyUp(int key);
 
   // Shows session.act (and the lists and defaults) in the controls.
   void RefreshFromAct();
@@ -244,13 +253,13 @@ class TForm1 : public QWidget {
   QWidget* BuildGisPage();
   QWidget* BuildPvrPage();
   QWidget* BuildExtraPage();
-  // The controls of the GIS or PVR page and the handlers they are bound to.
+  // The controls of the GIS, PVR or crew page and the handlers they are bound to.
   struct ListAndTable {
     QComboBox* list;
     kw::app::ActGrid* table;
     int* selection;  // the act-order's last pick from the list
     void (TForm1::*on_exit)();
-    bool (TForm1::*on_key)(int);
+    bool (TForm1::*on_key)(int);  // none for the crew table
     void (TForm1::*on_pick)();
   };
   QWidget* BuildListAndTable(const ListAndTable& parts);
@@ -277,7 +286,7 @@ class TForm1 : public QWidget {
   void ListKeyUp(kw::ListKind kind, int key);
   bool TableKeyUp(kw::app::ActGrid* grid, int key);
   void TableTextEdited(kw::app::ActGrid* grid, int col, int row, const QString& text);
-  void ListPicked(QComboBox* list, kw::app::ActGrid* table);
+  void ListPicked(QComboBox* list, kw::app::ActGrid* table, int row);
   // Both pages as direct printing puts them on paper: margin, font, a sheet each.
   kw::app::TextPages PagesAsPrinted();
 
@@ -291,6 +300,9 @@ class TForm1 : public QWidget {
   bool refreshing_ = false;
   bool font_color_changed_ = false;
   bool showing_problem_ = false;  // LabelCheck names a cell
+  // The crew row the user chose last: leaving the table for the roster saves,
+  // and a save makes row 1 current, but a pick is meant for this row.
+  int crew_pick_row_ = 1;
   std::vector<kw::app::LazyPage*> lazy_pages_;
   kw::app::LazyPage* print_page_ = nullptr;
   kw::app::PrintPage* print_tab_ = nullptr;  // what print_page_ holds, once made

@@ -194,8 +194,8 @@ void TForm1::BuildWindow() {
   LabelCheck->setObjectName(QStringLiteral("LabelCheck"));
   LabelCheck->setStyleSheet(QStringLiteral("color: #a00000"));
   LabelCheck->setTextFormat(Qt::PlainText);
-  // A long message is cut at the window's edge (its tooltip holds it whole)
-  // rather than holding the window wider than its smallest size.
+  // A long note is clipped rather than widening the window past the size it
+  // was restored to (its first-tick font note arrives after the layout).
   LabelCheck->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   status->addWidget(LabelTimeSys);
   status->addSpacing(16);
@@ -398,14 +398,28 @@ QWidget* TForm1::BuildCrewPage() {
                        &TForm1::BitBtn4Click);
   BitBtn6 = MakeBitBtn("BitBtn6", "Заполнить ВСЕМ часы, как в текущей строке",
                        int(Glyph::kFillHours), &TForm1::BitBtn6Click);
+  BitBtnRoster =
+      MakeBitBtn("BitBtnRoster", "Дополнить список работников составами всех Актов-Нарядов",
+                 int(Glyph::kFillRoster), &TForm1::BitBtnRosterClick);
+  CB_Crew = MakeList("CB_Crew", 337,
+                     "Список работников (файл: LSostav.txt): выбор заполняет Таб.N, Ф.И.О. и "
+                     "должность строки, выбранной в таблице. F5-добавить работника этой строки");
+  CB_Crew->installEventFilter(this);
   crew_bar_layout->addWidget(BitBtn4);
   crew_bar_layout->addWidget(BitBtn6);
+  crew_bar_layout->addWidget(BitBtnRoster);
+  crew_bar_layout->addWidget(CB_Crew);
   crew_bar_layout->addStretch(1);
   SG3 = MakeGrid("SG3", kw::kCrew, nullptr);
-  BindGrid(SG3, [this] { SG1Exit(); });
+  // The crew table leaves through SG1Exit (see main_window.h) and has no row keys.
+  BindListAndTable({CB_Crew, SG3, &session_.act.crew_selection, &TForm1::SG1Exit, nullptr,
+                    &TForm1::CB_CrewClick});
   crew_layout->addWidget(crew_bar);
   crew_layout->addWidget(SG3, 1);
+  // A roster that was never made is made from the act-orders when it is first needed.
+  session_.FillRosterIfMissing();
   AddView([this] {
+    RefreshCombo(CB_Crew, session_.lists.crew, session_.act.crew_selection);
     const int row = session_.act.crew_row;
     if (row >= 1 && row < SG3->rowCount())
       SG3->SetCurrentCellQuietly(row, qMax(1, SG3->currentColumn()));

@@ -24,8 +24,9 @@ void TForm1::AddRegisterPages() {
               }),
               QString::fromUtf8("Реестр"));
   TN2->addTab(Lazy([this] {
-                return new kw::app::ReportsPage(*register_source_, printer_, dialogs_,
-                                                [this] { return PrintFont(); });
+                return new kw::app::ReportsPage(
+                    *register_source_, printer_, dialogs_, [this] { return PrintFont(); },
+                    &session_.lists.crew);
               }),
               QString::fromUtf8("Отчёты"));
 }

@@ -119,7 +119,7 @@ void ChartPanel::SetCharts(std::vector<ChartData> charts) {
     } else {
       view = new QChartView(this);
       view->setRenderHint(QPainter::Antialiasing);
-      view->setMinimumSize(160, 120);
+      view->setMinimumSize(40, 40);
       row_->addWidget(view, 1);
     }
     QChart* old = view->chart();

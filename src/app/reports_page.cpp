@@ -32,12 +32,13 @@ QString Joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
-                         std::function<QFont()> font, QWidget* parent)
+                         std::function<QFont()> font, const RefList* roster, QWidget* parent)
     : QWidget(parent),
       source_(source),
       printer_(printer),
       dialogs_(dialogs),
-      font_(std::move(font)) {
+      font_(std::move(font)),
+      roster_(roster) {
   setObjectName(QStringLiteral("ReportsPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -147,7 +148,7 @@ void ReportsPage::Show() {
   const auto snapshot = source_.snapshot();
   const std::vector<const ActRecord*> records =
       FilterRecords(snapshot->pointers, ToCp1251(EditFind->text()));
-  timesheet_ = MakeTimesheet(records, period_);
+  timesheet_ = MakeTimesheet(records, period_, roster_);
   works_ = MakeWorks(records, period_);
   TextTimesheet->setPlainText(Joined(WithFilter(TimesheetText(timesheet_, period_), false)));
   TextWorks->setPlainText(Joined(WithFilter(WorksText(works_, period_), false)));
@@ -158,10 +159,15 @@ void ReportsPage::Show() {
 std::vector<std::string> ReportsPage::WithFilter(std::vector<std::string> lines, bool csv) const {
   const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
   if (caption.empty() || lines.empty()) return lines;
-  lines.insert(
-      lines.begin() + 1,
-      csv ? CsvLines(ReportTable{{ReportColumn{caption, CellKind::kText, {}, false}}, {}, {}})[0]
-          : caption);
+  std::string line = caption;
+  if (csv) {
+    // One quoted field, as the CSV's title line is.
+    ReportTable one;
+    one.columns.emplace_back();
+    one.columns.back().caption = caption;
+    line = CsvLines(one).front();
+  }
+  lines.insert(lines.begin() + 1, line);
   return lines;
 }
 
@@ -178,8 +184,14 @@ std::vector<std::string> ReportsPage::CurrentCsv() const {
 }
 
 std::vector<ReportSheet> ReportsPage::CurrentSheets() const {
-  return Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
-                                   : WorksSheets(works_, period_);
+  std::vector<ReportSheet> sheets = Tabs->currentIndex() == 0 ? TimesheetSheets(timesheet_, period_)
+                                                              : WorksSheets(works_, period_);
+  // The filter under each sheet's title, as in the text and CSV.
+  const std::string caption = FilterCaption(ToCp1251(EditFind->text()));
+  if (!caption.empty())
+    for (ReportSheet& s : sheets)
+      s.above.insert(s.above.begin() + (s.above.empty() ? 0 : 1), caption);
+  return sheets;
 }
 
 void ReportsPage::Print() {

@@ -15,6 +15,7 @@
 
 #include "app/page_printer.h"
 #include "app/register_source.h"
+#include "model/ref_list.h"
 #include "report/register_records.h"
 #include "report/report_pages.h"
 
@@ -34,8 +35,10 @@ class ChartPanel;
 class ReportsPage : public QWidget {
   Q_OBJECT
  public:
+  // `roster`, when given, names the timesheet's people (it outlives the page).
   ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& dialogs,
-              std::function<QFont()> font, QWidget* parent = nullptr);
+              std::function<QFont()> font, const RefList* roster = nullptr,
+              QWidget* parent = nullptr);
 
   QLineEdit* EditFrom = nullptr;
   QLineEdit* EditTo = nullptr;
@@ -89,6 +92,7 @@ class ReportsPage : public QWidget {
   PagePrinter& printer_;
   Dialogs& dialogs_;
   std::function<QFont()> font_;
+  const RefList* roster_;
   Period period_;
   Timesheet timesheet_;
   WorksReport works_;

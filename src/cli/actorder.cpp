@@ -138,6 +138,16 @@ int BinCommand(const std::vector<std::string>& args, const std::string& program_
   return 0;
 }
 
+// `roster` adds the people of the act-orders' crews the roster lacks.
+int RosterCommand(const std::vector<std::string>& args, const std::string& program_folder,
+                  std::ostream& out, std::ostream& err) {
+  for (const std::string& a : args)
+    return Usage(err, (a.rfind("--", 0) == 0 ? cli::kUnknownOption : cli::kUnknownArgument) + a);
+  TerminalDialogs dialogs(out);
+  Session session(program_folder, dialogs);
+  return session.FillRoster() >= 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std::ostream& err) {
@@ -165,6 +175,7 @@ int ActorderMain(const std::vector<std::string>& args_in, std::ostream& out, std
   args.erase(args.begin());
   if (IsReportCommand(command)) return ReportCommand(command, args, program_folder, out, err);
   if (command == "bin") return BinCommand(args, program_folder, out, err);
+  if (command == "roster") return RosterCommand(args, program_folder, out, err);
 
   bool compact = false;
   bool json = false;

@@ -4,11 +4,13 @@
 
 #include "cli/json.h"
 #include "cli/usage.h"
+#include "format/list_files.h"
 #include "report/register_columns.h"
 #include "report/register_reader.h"
 #include "report/report_pages.h"
 #include "report/report_xlsx.h"
 #include "report/reports.h"
+#include "session/program_folder.h"
 #include "util/cp1251.h"
 #include "util/files.h"
 #include "util/platform.h"
@@ -190,7 +192,15 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
     else
       PrintLines(out, RegisterText(rows));
   } else if (command == "timesheet") {
-    const Timesheet t = MakeTimesheet(reader.records(), period);
+    // The roster, when there is one, names each person alike.
+    RefList roster;
+    try {
+      LoadList(roster, ProgramFolder(program_folder).SysFolder() + kRosterFileName);
+    } catch (const IoError& e) {
+      err << "actorder: " << Cp1251ToUtf8(e.what()) << '\n';
+      return 1;
+    }
+    const Timesheet t = MakeTimesheet(reader.records(), period, &roster);
     if (o.format == Format::kXlsx) return SaveXlsx(o.xlsx, TimesheetSheets(t, period), err);
     if (o.format == Format::kJson)
       TimesheetJson(out, t);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/roster.h"
 #include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/strings.h"
@@ -56,18 +57,25 @@ void CountedCell(Grid& g, int table, int col, int row, CellProblems* problems) {
   Note(problems, table, col, row, "не число, не считается:"_w, trimmed);
 }
 
-// Where a list table keeps the code, the name and the unit, and which
-// list selection follows it.
+// Where a list table keeps the code, the name and the unit, which list
+// selection follows it, and how its list's lines split into those three.
 struct ListTable {
   int table;
   int code_col;
   int name_col;
   int unit_col;
   int ActContent::*selection;
+  std::string (*field)(const std::string& line, int n) = ListLineField;
+  // A line without a unit leaves the row's (the crew row's preset position).
+  bool keeps_unit_when_blank = false;
 };
 
 constexpr ListTable kGisTable{kGis, kGisCode, kGisName, kGisUnit, &ActContent::gis_selection};
 constexpr ListTable kPvrTable{kPvr, kPvrCode, kPvrName, kPvrUnit, &ActContent::pvr_selection};
+// The roster: personnel number, full name and position.
+constexpr ListTable kCrewTable{
+    kCrew, kCrewTabNumber, kCrewName, kCrewPosition, &ActContent::crew_selection, RosterField,
+    true};
 
 bool IsDataRow(const Grid& g, int row) {
   return row >= 1 && row <= g.last_row();
@@ -100,8 +108,9 @@ void FillFromLine(ActContent& act, const ListTable& t, const RefList& list, int 
   act.*t.selection = index;
   Grid& g = act.table(t.table);
   const std::string& line = list.at(index);
-  g.SetCell(t.name_col, row, TrimCopy(ListLineField(line, 2)));
-  g.SetCell(t.unit_col, row, TrimCopy(ListLineField(line, 3)));
+  g.SetCell(t.name_col, row, TrimCopy(t.field(line, 2)));
+  std::string unit = TrimCopy(t.field(line, 3));
+  if (!unit.empty() || !t.keeps_unit_when_blank) g.SetCell(t.unit_col, row, std::move(unit));
 }
 
 int CheckListTable(ActContent& act, const ListTable& t, const RefList& list, bool compact) {
@@ -160,7 +169,7 @@ void Picked(ActContent& act, const ListTable& t, const RefList& list, int index,
   act.*t.selection = index;
   Grid& g = act.table(t.table);
   if (!IsDataRow(g, row)) return;
-  g.SetCell(t.code_col, row, TrimCopy(ListLineField(list.at(index), 1)));
+  g.SetCell(t.code_col, row, TrimCopy(t.field(list.at(index), 1)));
   FillFromLine(act, t, list, index, row);
 }
 
@@ -396,6 +405,11 @@ void GisPicked(ActContent& act, const RefList& gis, int index, int row) {
 
 void PvrPicked(ActContent& act, const RefList& pvr, int index, int row) {
   Picked(act, kPvrTable, pvr, index, row);
+}
+
+void CrewPicked(ActContent& act, const RefList& roster, int index, int row) {
+  Picked(act, kCrewTable, roster, index, row);
+  if (IsDataRow(act.table(kCrew), row)) act.crew_row = row;
 }
 
 }  // namespace kw

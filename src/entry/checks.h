@@ -69,5 +69,9 @@ void PvrTextEdited(ActContent& act, const RefList& pvr, int col, int row, const 
 // A pick in the GIS or PVR list fills the given row.
 void GisPicked(ActContent& act, const RefList& gis, int index, int row);
 void PvrPicked(ActContent& act, const RefList& pvr, int index, int row);
+// A pick in the crew roster (model/roster) fills the row's personnel number,
+// name and position (a position the line lacks leaves the row's) and makes
+// it the current crew row.
+void CrewPicked(ActContent& act, const RefList& roster, int index, int row);
 
 }  // namespace kw

@@ -100,6 +100,9 @@ struct ActFolderStamp {
   FileStamp ini;
   bool hashed = false;
   std::uint64_t ini_hash = 0;
+  // It was an act folder then (as its loading or saving found it): one that
+  // is none now went.
+  bool act = false;
 };
 ActFolderStamp StampActFolder(const std::string& folder);
 // False when the folder's ThisAct.ini is not the one `seen` describes.

@@ -26,6 +26,7 @@ std::vector<std::string> ListFilesInOrder(const std::string& sys_folder) {
   std::vector<std::string> files = {sys_folder + "LGIS.txt", sys_folder + "LPVR.txt"};
   for (ListKind kind : {ListKind::kZak, ListKind::kMesto, ListKind::kTask, ListKind::kSp})
     files.push_back(sys_folder + ListFileName(kind));
+  files.push_back(sys_folder + kRosterFileName);
   return files;
 }
 
@@ -49,7 +50,12 @@ namespace {
 // must be written (a line added, or no file yet).
 bool Merge(RefList& list, std::string_view path) {
   auto disk = ReadListLines(path);
-  if (!disk) return true;  // the list as it is makes the file
+  if (!disk) {
+    // One that is there but cannot be read (held by another program without
+    // read sharing) is never written over with what this one holds.
+    if (FileExists(path)) throw IoError(UnreadableFileText(path));
+    return true;  // the list as it is makes the file
+  }
   std::unordered_set<std::string> held;
   for (const std::string& line : *disk) held.insert(UpperCopy(line));
   std::vector<std::string> merged = std::move(*disk);

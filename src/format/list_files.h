@@ -11,7 +11,9 @@
 namespace kw {
 
 const char* ListFileName(ListKind kind);  // "LZak.txt" ...
-// The six list files in the start-up order of ListsInOrder.
+// The crew roster, a list of this program's own beside the companion's.
+inline constexpr const char* kRosterFileName = "LSostav.txt";
+// The list files in the start-up order of ListsInOrder.
 std::vector<std::string> ListFilesInOrder(const std::string& sys_folder);
 
 // A list file's lines; nullopt when it is missing. Throws FileTooLarge for
@@ -34,7 +36,7 @@ void MergeList(RefList& list, std::string_view path);
 // false, writing nothing, when the list holds it already. Throws IoError.
 bool AppendToList(RefList& list, std::string_view path, std::string entry);
 
-// Loads the six lists from `sys_folder` in the start-up order.
+// Loads the lists from `sys_folder` in the start-up order.
 void LoadLists(Lists& lists, const std::string& sys_folder);
 // Merges the four editable lists (Zak, Mesto, Task, SP) with their files
 // (MergeList); throws IoError.

@@ -103,10 +103,11 @@ struct ActContent {
   std::vector<std::string> page1;
   std::vector<std::string> page2;
 
-  // Current row of the crew table and selections of the GIS and PVR lists.
+  // Current row of the crew table and selections of the GIS, PVR and roster lists.
   int crew_row = 1;
   int gis_selection = -1;
   int pvr_selection = -1;
+  int crew_selection = -1;
 
   Grid& table(int id) { return tables[id - 1]; }
   const Grid& table(int id) const { return tables[id - 1]; }

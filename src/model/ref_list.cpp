@@ -97,7 +97,7 @@ RefList& ListOf(Lists& lists, ListKind kind) {
 }
 
 std::vector<RefList*> ListsInOrder(Lists& lists) {
-  return {&lists.gis, &lists.pvr, &lists.zak, &lists.mesto, &lists.task, &lists.sp};
+  return {&lists.gis, &lists.pvr, &lists.zak, &lists.mesto, &lists.task, &lists.sp, &lists.crew};
 }
 
 int CompanionCode(const std::string& entry_text, int position) {

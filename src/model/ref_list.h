@@ -1,7 +1,8 @@
-// The six reference lists: customers, oilfields, tasks and round trips (the
-// user extends them) and the logging works and charges (the companion
-// program writes them; this program only reads them). Their files are read
-// and written in format/list_files.
+// The reference lists: customers, oilfields, tasks and round trips (the
+// user extends them), the logging works and charges (the companion program
+// writes them; this program only reads them) and the crew roster (this
+// program's own, only appended to; model/roster). Their files are read and
+// written in format/list_files.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +60,7 @@ struct Lists {
   RefList mesto;
   RefList task;
   RefList sp;
+  RefList crew;  // the roster
 };
 
 // The editable lists and their F5 texts.
@@ -66,7 +68,7 @@ enum class ListKind { kZak, kMesto, kTask, kSp };
 
 RefList& ListOf(Lists& lists, ListKind kind);
 
-// The six lists in the start-up order (GIS, PVR, Zak, Mesto, Task, SP).
+// The lists in the start-up order (GIS, PVR, Zak, Mesto, Task, SP, the roster).
 std::vector<RefList*> ListsInOrder(Lists& lists);
 
 // The companion code of an entry (task, oilfield, round trip): the number of

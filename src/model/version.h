@@ -18,6 +18,9 @@ inline constexpr std::string_view kProgramName = "Kelvor_W";
 // The program's terms and those of the libraries it ships with.
 inline constexpr std::string_view kLicence = literals::operator""_w<
     "Свободно распространяемая программа. Qt 6 - по лицензии GNU LGPL v3 (папка LICENSES)">();
+// Added to it in a window built with the reports' charts.
+inline constexpr std::string_view kChartsLicence = literals::operator""_w<
+    "Графики - Qt Charts, по лицензии GNU GPL v3">();
 // The program has no address of its own to give: section ABOUT keeps its
 // keys for the companion program, empty.
 inline constexpr std::string_view kAuthorsEmail = "";

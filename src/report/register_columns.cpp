@@ -16,6 +16,10 @@ std::string StateText(const ActRecord& r) {
   std::string s;
   if (r.state == ActState::kUndated) s = "Без даты"_w;
   if (r.state == ActState::kUnmarked) s = "Нет отметки акта"_w;
+  if (r.state == ActState::kUnreadable) s = "Папка не читается"_w;
+  if (r.state == ActState::kTooDeep)
+    s = std::string("Не прочитана: вложена глубже "_w) + std::to_string(kRegisterDepth) +
+        std::string(" уровней"_w);
   std::string files;  // a broken folder lists its ThisAct.ini here
   for (const std::string& f : r.unreadable) files += (files.empty() ? "" : ", ") + f;
   if (!files.empty()) s += (s.empty() ? "" : "; ") + std::string("Не читается "_w) + files;

@@ -34,9 +34,10 @@ struct RegisterColumn {
 };
 
 // What is wrong with a folder of the register: "Без даты", "Нет отметки
-// акта", "Не читается" with the unreadable files, and what it holds that no
-// sum counts (codes the printed form leaves out, figures that are no
-// number); empty for a sound one.
+// акта", "Не читается" with the unreadable files, a folder that cannot be
+// read or lies too deep to be, and what it holds that no sum counts (codes
+// the printed form leaves out, figures that are no number); empty for a
+// sound one.
 std::string StateText(const ActRecord& record);
 
 // True when the folder is what the number makes of it ("2016\\1" in
@@ -118,7 +119,7 @@ inline constexpr RegisterColumn kTable[] = {
      [](const ActRecord& r) { return r.gis; }},
     {"charges", "Заряды"_w, ColumnKind::kNumber, true, "зарядов"_w, false, nullptr,
      [](const ActRecord& r) { return r.charges; }},
-    {"state", "Состояние"_w, ColumnKind::kText, false, {}, false, StateText},
+    {"state", "Состояние"_w, ColumnKind::kText, true, {}, false, StateText},
     {"valid",
      {},
      ColumnKind::kFlag,

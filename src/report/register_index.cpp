@@ -191,7 +191,7 @@ bool DecodeRegisterEntry(std::string_view bytes, RegisterEntry& e) {
   ActRecord& r = e.record;
   r.folder = in.S();
   const std::uint64_t state = in.U();
-  if (state > static_cast<std::uint64_t>(ActState::kBroken)) return false;
+  if (state > static_cast<std::uint64_t>(ActState::kTooDeep)) return false;
   r.state = static_cast<ActState>(state);
   for (std::string* s : {&r.number, &r.date, &r.party, &r.customer, &r.well, &r.oilfield, &r.task})
     *s = in.S();
@@ -265,7 +265,7 @@ namespace {
 // "KWRI" in the file's header: a file of another program is no index.
 constexpr int kApplicationId = 0x4B575249;
 // Raised whenever the entries' bytes or what the register makes of a folder change.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // What made the entries: an index of another program version or system is made anew.
 std::string IndexVersion() {

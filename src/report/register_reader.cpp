@@ -25,10 +25,6 @@ std::vector<DirEntry> WithoutLinks(std::vector<DirEntry> entries) {
   return entries;
 }
 
-// Deeper than any act number with "\" needs; keeps a folder link that points
-// back up from walking forever.
-constexpr int kMaxDepth = 24;
-
 // The table columns the register reads, in reading order after ThisAct.ini.
 struct ReadColumn {
   int table;
@@ -403,11 +399,23 @@ bool RegisterReader::Refresh(RegisterCheck check, const std::unordered_set<std::
       f->e.files.clear();
       continue;
     }
+    const bool was_unreadable = f->e.is_act && f->e.record.state == ActState::kUnreadable;
     f->e.is_act = ReadFolder(f->path, f->rel, f->e.present, f->e.record, &f->e.files);
+    bool unreadable = false;
+    // Nothing read: an empty folder, or one that cannot be read at all,
+    // which is shown rather than left out.
+    if (!f->e.is_act) ListDir(f->path, &unreadable);
+    if (unreadable) {
+      f->e.record = ActRecord();
+      f->e.record.folder = f->rel;
+      f->e.record.state = ActState::kUnreadable;
+      f->e.is_act = true;
+      f->e.files.clear();  // tried again at every reading, as access may be given
+    }
     f->dirty = true;
     ++folders_read_;
     ++progress_read_;
-    changed = true;
+    if (!(unreadable && was_unreadable)) changed = true;
   }
   for (const Folder* f : order)
     if (f->e.is_act) records_.push_back(&f->e.record);
@@ -479,8 +487,7 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
     } else {
       std::vector<DirEntry> listing = ListDir(path);
       e.present = PresentFiles(listing);
-      e.children = depth < kMaxDepth ? SubfoldersOf(WithoutLinks(std::move(listing)))
-                                     : std::vector<std::string>();
+      e.children = SubfoldersOf(WithoutLinks(std::move(listing)));
     }
     e.stamp = stamp;
     f.dirty = true;
@@ -492,8 +499,26 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
   if (!folder_same || e.files.empty() || (files_too && !StampsUnchanged(e.files, e.present, path)))
     to_read.push_back(&f);
   order.push_back(&f);
-  for (const std::string& name : e.children)
-    Walk(path + name + kDirSep, rel + "/" + name, depth + 1, check, notified, order, to_read);
+  for (const std::string& name : e.children) {
+    if (depth < kRegisterDepth) {
+      Walk(path + name + kDirSep, rel + "/" + name, depth + 1, check, notified, order, to_read);
+      continue;
+    }
+    // Below the deepest level read: shown, not read.
+    auto& deep = cache_[rel + "/" + name];
+    if (!deep) deep = std::make_unique<Folder>();
+    if (!deep->e.is_act || deep->e.record.state != ActState::kTooDeep) {
+      deep->e = RegisterEntry();
+      deep->e.is_act = true;
+      deep->e.record.folder = rel + "/" + name;
+      deep->e.record.state = ActState::kTooDeep;
+      deep->dirty = true;
+    }
+    deep->rel = rel + "/" + name;
+    deep->path = path + name + kDirSep;
+    deep->seen = generation_;
+    order.push_back(deep.get());
+  }
 }
 
 }  // namespace kw

@@ -9,11 +9,17 @@ namespace kw {
 
 // How far a folder under Acts is an act-order.
 enum class ActState {
-  kDated,     // act marker and a valid act date
-  kUndated,   // act marker, no valid act date
-  kUnmarked,  // act files or ThisAct.ini, but no act marker
-  kBroken,    // ThisAct.ini is there but cannot be read
+  kDated,       // act marker and a valid act date
+  kUndated,     // act marker, no valid act date
+  kUnmarked,    // act files or ThisAct.ini, but no act marker
+  kBroken,      // ThisAct.ini is there but cannot be read
+  kUnreadable,  // the folder itself cannot be read (no access, a path too long)
+  kTooDeep,     // nested deeper than the register reads (kRegisterDepth levels)
 };
+
+// The deepest level of folders under Acts the register reads: deeper than
+// any act number with "\" needs, and a bound for a walk gone astray.
+inline constexpr int kRegisterDepth = 24;
 
 struct CrewLine {
   std::string position, number, name;  // trimmed

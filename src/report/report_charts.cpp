@@ -27,10 +27,6 @@ bool IsMetre(const std::string& unit) {
   return u == std::string("М"_w) || u == std::string("М."_w);
 }
 
-std::string TwoDigits(int n) {
-  return std::string(1, static_cast<char>('0' + n / 10 % 10)) + static_cast<char>('0' + n % 10);
-}
-
 }  // namespace
 
 bool ChartData::Empty() const {
@@ -124,8 +120,9 @@ ChartData ActsPerMonthChart(const std::vector<const ActRecord*>& records, const 
     const int m = r->date_key / 10000 * 12 + (r->date_key / 100 % 100 - 1);
     if (m > end - 12 && m <= end) ++counts[static_cast<std::size_t>(m - (end - 11))];
   }
+  // Named as the dates are, MM.YYYY.
   for (int m = end - 11; m <= end; ++m)
-    c.categories.push_back(TwoDigits(m % 12 + 1) + "." + std::to_string(m / 12));
+    c.categories.push_back(DateKeyText((m / 12) * 10000 + (m % 12 + 1) * 100 + 1).substr(3));
   c.series[0].values = std::move(counts);
   return c;
 }

@@ -322,13 +322,20 @@ std::vector<std::string> WorksCsv(const WorksReport& w, const Period& period) {
   return Works(w, period, CsvLines, false);
 }
 
+// At namespace scope: clang 14 crashes on these literals inside the sheets' braces.
+constexpr std::string_view kSheetTimesheet = "Табель"_w;
+constexpr std::string_view kSheetLeftOut = "Не в формах"_w;
+constexpr std::string_view kSheetRegister = "Реестр"_w;
+
 std::vector<ReportSheet> RegisterSheets(const std::vector<const ActRecord*>& rows) {
-  return {{std::string("Реестр"_w), {}, {RegisterTable(rows)}, {}}};
+  return {{std::string(kSheetRegister), {}, {RegisterTable(rows)}, {}}};
 }
 
 std::vector<ReportSheet> TimesheetSheets(const Timesheet& t, const Period& period) {
-  ReportSheet sheet{
-      std::string("Табель"_w), {PeriodTitle(kTimesheetTitle, period)}, {TimesheetTable(t)}, {}};
+  ReportSheet sheet{std::string(kSheetTimesheet),
+                    {PeriodTitle(kTimesheetTitle, period)},
+                    {TimesheetTable(t)},
+                    {}};
   sheet.below.push_back(std::string("Актов за период: "_w) + std::to_string(t.total.acts));
   sheet.below.push_back(UndatedLine(t.undated));
   if (!t.warnings.empty()) {
@@ -356,8 +363,7 @@ std::vector<ReportSheet> WorksSheets(const WorksReport& w, const Period& period)
     WorksSummary apart;
     apart.gis = w.unknown_gis;
     apart.pvr = w.unknown_pvr;
-    ReportSheet sheet{
-        std::string("Не в формах"_w), {title, std::string(kLeftOutOfTheForms)}, {}, {}};
+    ReportSheet sheet{std::string(kSheetLeftOut), {title, std::string(kLeftOutOfTheForms)}, {}, {}};
     if (!apart.gis.empty()) sheet.tables.push_back(GisWorksTable(apart));
     if (!apart.pvr.empty()) sheet.tables.push_back(PvrWorksTable(apart));
     sheets.push_back(std::move(sheet));

@@ -295,7 +295,7 @@ void WriteXlsxFile(std::string_view path, const std::vector<ReportSheet>& sheets
   const std::filesystem::path scratch = TemporaryWorkbook();
   std::optional<lxw_error> error;
   {
-    const ClassicNumbers classic;
+    [[maybe_unused]] const ClassicNumbers classic;
     // libxlsxwriter takes UTF-8 names (on Windows too).
     const std::string u8 = reinterpret_cast<const char*>(scratch.u8string().c_str());
     lxw_workbook* book = workbook_new(u8.c_str());

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "model/roster.h"
 #include "util/cp1251_table.h"
 #include "util/dates.h"
 #include "util/strings.h"
@@ -131,6 +132,39 @@ std::vector<std::string> CrewWarnings(const std::vector<const ActRecord*>& acts)
   return out;
 }
 
+// Numbers whose typed name the roster contradicts: per number and typed
+// name, the roster's name and the act-orders.
+struct RosterConflict {
+  std::string number, typed, listed;
+  std::vector<std::string> acts;
+  std::string Text() const {
+    std::string s = std::string("Таб.N "_w) + number + std::string(" в списке работников: "_w) +
+                    Quoted(listed) +
+                    (acts.size() > 1 ? std::string(", в актах "_w) : std::string(", в акте "_w));
+    for (std::size_t i = 0; i < acts.size(); ++i) s += (i ? ", " : "") + acts[i];
+    return s + ": " + Quoted(typed);
+  }
+};
+using RosterConflicts = std::map<std::pair<std::string, std::string>, RosterConflict>;
+
+// A crew line as the roster names it (unchanged without one).
+CrewLine AsListed(const CrewLine& typed, const RosterIndex& listed, const ActRecord& act,
+                  RosterConflicts& conflicts) {
+  CrewLine c = typed;
+  if (c.number.empty()) c.number = listed.NumberOfName(c.name);
+  const RosterPerson* person = listed.OfNumber(RosterText(c.number));
+  if (!person) return c;
+  if (NamesAgree(c.name, person->name)) {
+    c.name = person->name;
+    return c;
+  }
+  RosterConflict& conflict = conflicts[{c.number, PersonKey(c.name)}];
+  if (conflict.acts.empty()) conflict = {c.number, c.name, person->name, {}};
+  if (conflict.acts.empty() || conflict.acts.back() != act.number)
+    conflict.acts.push_back(act.number);
+  return c;
+}
+
 }  // namespace
 
 std::optional<int> PeriodDateKey(std::string_view text) {
@@ -165,15 +199,19 @@ bool MatchesFilter(const std::string& filter_key, const std::string& needle) {
   return needle.empty() || filter_key.find(needle) != std::string::npos;
 }
 
-Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Period& period) {
+Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Period& period,
+                        const RefList* roster) {
   const InPeriod sel = Select(records, period);
   Timesheet t;
   t.undated = sel.undated;
   t.total.acts = static_cast<int>(sel.acts.size());
+  const RosterIndex listed(roster ? roster->entries() : std::vector<std::string>{});
+  RosterConflicts conflicts;
   std::unordered_map<std::string, std::size_t> index;
   std::vector<std::size_t> last_act;  // per person: the act-order last counted
   for (std::size_t a = 0; a < sel.acts.size(); ++a) {
-    for (const CrewLine& c : sel.acts[a]->crew) {
+    for (const CrewLine& typed : sel.acts[a]->crew) {
+      const CrewLine c = AsListed(typed, listed, *sel.acts[a], conflicts);
       const std::string key = c.number.empty() ? "N" + c.name : "T" + c.number;
       auto [it, added] = index.try_emplace(key, t.people.size());
       if (added) {
@@ -186,7 +224,7 @@ Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Peri
       }
       PersonHours& p = t.people[it->second];
       p.number = c.number;
-      p.name = c.name;  // the latest act-order's spelling
+      p.name = c.name;  // the latest act-order's spelling, or the roster's
       if (!c.position.empty()) p.position = c.position;
       p.well += c.well;
       p.travel += c.travel;
@@ -196,6 +234,7 @@ Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Peri
     }
   }
   t.warnings = CrewWarnings(sel.acts);
+  for (const auto& [key, conflict] : conflicts) t.warnings.push_back(conflict.Text());
   std::sort(t.people.begin(), t.people.end(), [](const PersonHours& a, const PersonHours& b) {
     const std::string ua = UpperCopy(a.name), ub = UpperCopy(b.name);
     return ua != ub ? ua < ub : a.number < b.number;

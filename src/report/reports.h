@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/ref_list.h"
 #include "report/register_records.h"
 
 namespace kw {
@@ -29,8 +30,13 @@ std::string FilterKey(const ActRecord& record);
 bool MatchesFilter(const std::string& filter_key, const std::string& needle);
 
 // One crew member per personnel number when given, else per trimmed name;
-// name and position as the latest act-order of the period has them.
-Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Period& period);
+// name and position as the latest act-order of the period has them. With a
+// crew roster (model/roster) the roster names each person alike: a number
+// it lists takes its name where the typed names agree with it (NamesAgree;
+// where one does not, the typed name stays and a warning says so), and a
+// name typed without a number takes the one number the roster gives it.
+Timesheet MakeTimesheet(const std::vector<const ActRecord*>& records, const Period& period,
+                        const RefList* roster = nullptr);
 
 // GIS works and charges by code (trimmed, letter case ignored), per customer
 // and overall, of the rows the printed forms show; rows they leave out (an

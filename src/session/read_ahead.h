@@ -1,4 +1,4 @@
-// The start-up read-ahead: the six lists and the Acts folder's subfolders
+// The start-up read-ahead: the lists and the Acts folder's subfolders
 // read on another thread while the window is being built. What it read is
 // taken only for a file or folder that has not changed since (and had not
 // been changed within two seconds before); anything else is read again.

@@ -32,7 +32,7 @@ std::optional<ActSave> BeginSeen(const std::string& folder, const ActFolderStamp
                                  SaveOutcome& outcome) {
   auto save = ActSave::Begin(folder);
   if (!save) {
-    outcome = seen && seen->ini.exists ? SaveOutcome::kGone : SaveOutcome::kNoActFolder;
+    outcome = seen && seen->act ? SaveOutcome::kGone : SaveOutcome::kNoActFolder;
     return std::nullopt;
   }
   if (seen && !SameActFolder(*seen, folder)) {
@@ -50,7 +50,10 @@ SaveOutcome SaveOnce(ActContent& act, const Lists& lists, Dialogs& dialogs, bool
   if (!save) return outcome;
   Gather(*save, act, lists, dialogs, compact, problems);
   save->Commit();
-  if (seen) *seen = StampActFolder(folder);  // still under the lock
+  if (seen) {
+    *seen = StampActFolder(folder);  // still under the lock
+    seen->act = true;
+  }
   return outcome;
 }
 
@@ -65,7 +68,10 @@ SaveOutcome SaveTwice(ActContent& act, const Lists& lists, Dialogs& dialogs,
   between(act);
   Gather(*save, act, lists, dialogs, true, problems);
   save->Commit();
-  if (seen) *seen = StampActFolder(folder);
+  if (seen) {
+    *seen = StampActFolder(folder);
+    seen->act = true;
+  }
   return outcome;
 }
 

@@ -177,7 +177,8 @@ void Session::SetCurrentFolder(const std::string& folder) {
   // Before the reading: a save by another program meanwhile then shows as a change.
   RememberOpenFolder();
   try {
-    LoadAct(act, lists, OpenFolder());
+    const bool marked = LoadAct(act, lists, OpenFolder());
+    if (seen_) seen_->act = marked;
   } catch (const FileTooLarge& e) {
     // Nothing of it is shown, and ActSave never writes over the file.
     SetupGrids(act);
@@ -233,6 +234,7 @@ Session::SaveResult Session::ResolveDiskChange(SaveOutcome outcome, bool compact
         }
         // Compared once more under the lock: yet another change is asked about again.
         seen_ = StampActFolder(folder);
+        seen_->act = true;
         outcome = SaveActSeen(act, lists, dialogs_, compact, folder, *seen_, &cell_problems_);
         if (outcome == SaveOutcome::kSaved) return SaveResult::kSaved;
         if (outcome == SaveOutcome::kNoActFolder) return SaveResult::kNoActFolder;
@@ -246,6 +248,7 @@ Session::SaveResult Session::ResolveDiskChange(SaveOutcome outcome, bool compact
         CreateActFolder(target->folder, target->number, defaults);
         act.num_act = target->number;
         ActFolderStamp seen = StampActFolder(target->folder);
+        seen.act = true;
         if (SaveActSeen(act, lists, dialogs_, compact, target->folder, seen, &cell_problems_) !=
             SaveOutcome::kSaved)
           return SaveResult::kNotSaved;
@@ -351,6 +354,7 @@ bool Session::PickFromList(int table, int index, int row) {
   if (index < 0 || row < 1) return false;
   if (table == kGis) GisPicked(act, lists.gis, index, row);
   if (table == kPvr) PvrPicked(act, lists.pvr, index, row);
+  if (table == kCrew) CrewPicked(act, lists.crew, index, row);
   return true;
 }
 
@@ -383,7 +387,7 @@ void Session::PrintPages(DirectPrinter& printer) {
 void Session::Compose() {
   Guarded([&] {
     std::string folder = OpenFolder();
-    if (!HasActMarker(folder) && !(seen_ && seen_->ini.exists)) return;
+    if (!HasActMarker(folder) && !(seen_ && seen_->act)) return;
     // Saved, loaded back, given its pages and saved again, as one save: a
     // crash leaves the act-order without its new pages or with them.
     auto lines = ReadLinesLimited(TemplateFile());

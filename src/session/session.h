@@ -72,7 +72,7 @@ class Session {
   // Start-up: folders at creation, the rest on the first timer tick.
   void Create();
   void Start();
-  // Reads the six lists and lists the Acts folder on another thread while the
+  // Reads the lists and lists the Acts folder on another thread while the
   // window is being built. Start takes what was read for each file and
   // folder that has not changed since, and reads the others itself.
   void ReadAhead();
@@ -149,6 +149,19 @@ class Session {
   // F5 over an editable list.
   void AddListEntry(ListKind kind);
 
+  // The crew roster (model/roster), a list file of its own in !SYS.
+  std::string RosterFile() const;
+  // Appends the people of the act-orders in Acts that the roster lacks and
+  // says how many; the count, or -1 after a failed write.
+  int FillRoster();
+  // The same without a word, only when the roster file is missing (the
+  // window's crew page, when first shown).
+  void FillRosterIfMissing();
+  // F5 over the roster: appends the person of crew row `row` unless the
+  // roster lists them (their number, or their name when they have none).
+  // True when added.
+  bool AddCrewRowToRoster(int row);
+
   // Row commands of the GIS and PVR tables at `row` (a data row, from 1;
   // appending needs none). False when no act-order is open: nothing done.
   enum class RowCommand { kAppend, kInsert, kDelete };
@@ -161,8 +174,8 @@ class Session {
   // selection) back to what it was: true when there was anything to take back.
   void BeginCellEdit(int table);
   bool RevertCellEdit(int table);
-  // A pick in the GIS or PVR list fills `row` (a data row) of its table;
-  // false, doing nothing, without a pick or a data row.
+  // A pick in the GIS, PVR or roster list fills `row` (a data row) of its
+  // table; false, doing nothing, without a pick or a data row.
   bool PickFromList(int table, int index, int row);
   // A stage cell is about to be selected: the date default.
   void SelectStageCell(int col, int row);

@@ -49,6 +49,14 @@ inline constexpr std::string_view kSavedCompose = "при формировани
 inline constexpr std::string_view kSavedRowDeleted = "при удалении строки"_w;
 inline constexpr std::string_view kSavedPosition = "при правке должности"_w;
 
+inline constexpr std::string_view kRosterFilled =
+    "Добавлено в список работников из Актов-Нарядов: "_w;
+inline constexpr std::string_view kRosterUpToDate =
+    "В списке работников уже есть все, кто записан в Актах-Нарядах"_w;
+inline constexpr std::string_view kRosterHasPerson = "Такой работник в списке уже есть"_w;
+inline constexpr std::string_view kRosterNoName =
+    "В текущей строке нет Ф.И.О.: в список работников добавлять некого"_w;
+
 inline std::string S(std::string_view v) {
   return std::string(v);
 }

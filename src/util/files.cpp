@@ -190,6 +190,10 @@ void WriteFileAtomic(std::string_view path_in, std::string_view bytes) {
 std::string AbsolutePath(std::string_view path_in) {
   std::string path = TrimCopy(path_in);
   if (path.empty()) return path;
+  // Windows opens "C:/Acts/2" as "C:\Acts\2", but every comparison of paths
+  // here splits at "\" only: one spelling, or the open act-order would not
+  // be seen as lying in Acts.
+  if (!kPosix) std::replace(path.begin(), path.end(), '/', '\\');
   const bool drive = path.size() >= 2 && path[1] == ':';
   if (drive || (kPosix && IsDirSep(path.front()))) return path;
   // Windows: "\\server\share" is whole; "\folder" lies on the current drive.

@@ -89,7 +89,8 @@ bool DeleteDir(std::string_view path);
 bool ChangeDir(std::string_view path);
 std::string CurrentDir();
 // `path` as it names a file from the current folder: a relative one joined
-// to it, so that a later change of the current folder changes nothing.
+// to it, so that a later change of the current folder changes nothing. On
+// Windows every "/" becomes "\", the separator the program's paths use there.
 std::string AbsolutePath(std::string_view path);
 // The folder as the system finds it, links and "." and ".." levels
 // resolved, ending in a separator; "" when it does not exist.

@@ -163,12 +163,16 @@ std::optional<std::string> FromNativeName(std::string_view native) {
   return Utf8ToCp1251(native);
 }
 
-std::vector<DirEntry> ListDir(std::string_view folder) {
+std::vector<DirEntry> ListDir(std::string_view folder, bool* unreadable) {
   std::vector<DirEntry> out;
+  if (unreadable) *unreadable = false;
   auto native = NativePath(folder.empty() ? std::string_view(".") : folder);
   if (!native) return out;
   DIR* dir = ::opendir(native->c_str());
-  if (!dir) return out;
+  if (!dir) {
+    if (unreadable) *unreadable = errno != ENOENT && errno != ENOTDIR;
+    return out;
+  }
   int dfd = ::dirfd(dir);
   while (dirent* e = ::readdir(dir)) {
     std::string_view raw(e->d_name);
@@ -269,14 +273,21 @@ std::optional<std::string> NarrowName(const wchar_t* wide) {
   return out;
 }
 
-std::vector<DirEntry> ListDir(std::string_view folder) {
+std::vector<DirEntry> ListDir(std::string_view folder, bool* unreadable) {
   std::vector<DirEntry> out;
+  if (unreadable) *unreadable = false;
   std::string mask(folder);
   if (!mask.empty() && !IsDirSep(mask.back()) && mask.back() != ':') mask += '\\';
   mask += '*';
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileW(WidePath(mask).c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return out;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (unreadable)
+      *unreadable = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+                    error != ERROR_DIRECTORY;
+    return out;
+  }
   do {
     std::wstring_view raw(fd.cFileName);
     if (raw == L"." || raw == L"..") continue;

@@ -49,7 +49,9 @@ struct DirEntry {
 // Entries of a folder (not "." and ".."). Names Windows-1251 cannot hold are
 // skipped, and so on POSIX are devices, pipes, sockets and broken links. An
 // empty folder text means the current folder.
-std::vector<DirEntry> ListDir(std::string_view folder);
+// `unreadable` (when given) tells a folder that is there but cannot be listed
+// (no access, a path too long) from an empty one.
+std::vector<DirEntry> ListDir(std::string_view folder, bool* unreadable = nullptr);
 
 // "*" and "?" wildcards, without regard to letter case as Windows matches.
 bool MatchMask(std::string_view pattern, std::string_view name);

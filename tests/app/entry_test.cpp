@@ -407,6 +407,75 @@ TEST_F(FormTest, PickingInTheGisListFillsTheCurrentRowOnly) {
   EXPECT_EQ(CellText(sg7, 1, 3), Q("шт"));
 }
 
+// The crew roster is picked from as the GIS list is: a pick fills the crew
+// row the user chose last, though leaving the table for the list saved and
+// made row 1 current; F5 over the list adds that row's person.
+TEST_F(FormTest, ARosterPickFillsTheCrewRowChosenLastAndF5AddsItsPerson) {
+  WriteAll(Path("!SYS/LSostav.txt"),
+           W("3001=Кузнецов Олег Петрович|Каротажник\r\n=Волков Виктор|\r\n"));
+  Open();
+  NewAct("12");
+  auto* sg3 = Grid("SG3");
+  auto* crew = Find<QComboBox>("CB_Crew");
+  ASSERT_EQ(crew->count(), 2);
+  EXPECT_EQ(crew->itemText(0), Q("3001=Кузнецов Олег Петрович|Каротажник"));
+  sg3->setFocus();
+  sg3->setCurrentCell(3, 2);
+  crew->setFocus();
+  EXPECT_EQ(sg3->currentRow(), 1) << "the save on leaving makes row 1 current";
+  QTest::keyClick(crew, Qt::Key_Down);
+  EXPECT_EQ(CellText(sg3, 3, 0), Q("Каротажник"));
+  EXPECT_EQ(CellText(sg3, 3, 1), Q("3001"));
+  EXPECT_EQ(CellText(sg3, 3, 2), Q("Кузнецов Олег Петрович"));
+  EXPECT_EQ(sg3->currentRow(), 3);
+  EXPECT_EQ(CellText(sg3, 1, 2), Q(""));
+  EXPECT_EQ(ReadAll(Path("Acts/12/SG3_2.txt")).find(W("Кузнецов")), std::string::npos)
+      << "a pick saves nothing";
+  // A person listed without a position keeps the row's.
+  QTest::keyClick(crew, Qt::Key_Down);
+  EXPECT_EQ(CellText(sg3, 3, 0), Q("Каротажник"));
+  EXPECT_EQ(CellText(sg3, 3, 1), Q(""));
+  EXPECT_EQ(CellText(sg3, 3, 2), Q("Волков Виктор"));
+
+  // F5: the person typed into the row chosen last joins the roster's end.
+  TypeIntoCell(sg3, 5, 1, "3005");
+  TypeIntoCell(sg3, 5, 2, "Зайцев Д.");
+  crew->setFocus();
+  QTest::keyClick(crew, Qt::Key_F5);
+  EXPECT_EQ(crew->count(), 3);
+  EXPECT_EQ(crew->itemText(2), Q("3005=Зайцев Д.|Машинист"));
+  EXPECT_EQ(ReadAll(Path("!SYS/LSostav.txt")),
+            W("3001=Кузнецов Олег Петрович|Каротажник\r\n=Волков Виктор|\r\n"
+              "3005=Зайцев Д.|Машинист\r\n"));
+  QTest::keyClick(crew, Qt::Key_F5);
+  EXPECT_EQ(LastMessage(), W("Такой работник в списке уже есть"));
+  EXPECT_EQ(crew->count(), 3);
+}
+
+// A roster that was never made is made from Acts when the crew page is
+// first shown; the button adds whoever came since.
+TEST_F(FormTest, TheRosterIsMadeFromTheActsAndTheButtonAddsNewcomers) {
+  namespace fs = std::filesystem;
+  fs::copy(FsPath(Sep(std::string(KW_TEST_DATA_DIR) + "/roster/Acts")), FsPath(Path("Acts")),
+           fs::copy_options::recursive);
+  Open();
+  EXPECT_FALSE(fs::exists(FsPath(Path("!SYS/LSostav.txt"))));
+  auto* crew = Find<QComboBox>("CB_Crew");
+  ASSERT_EQ(crew->count(), 4);
+  EXPECT_EQ(crew->itemText(0), Q("=Волков Виктор|Машинист"));
+  EXPECT_TRUE(fs::exists(FsPath(Path("!SYS/LSostav.txt"))));
+  EXPECT_TRUE(dialogs.Messages().empty());
+
+  fs::copy(FsPath(Path("Acts/R2")), FsPath(Path("Acts/R3")), fs::copy_options::recursive);
+  WriteAll(Path("Acts/R3/SG3_1.txt"), W("Таб.N\r\n3005\r\n"));
+  WriteAll(Path("Acts/R3/SG3_2.txt"), W("Ф.И.О.\r\nЗайцев Д.\r\n"));
+  QTest::mouseClick(Find<QWidget>("BitBtnRoster"), Qt::LeftButton);
+  EXPECT_EQ(LastMessage(), W("Добавлено в список работников из Актов-Нарядов: 1"));
+  ASSERT_EQ(crew->count(), 5);
+  EXPECT_EQ(crew->itemText(4), Q("3005=Зайцев Д.|Начальник"));
+  EXPECT_EQ(crew->itemText(0), Q("=Волков Виктор|Машинист")) << "no line moves";
+}
+
 TEST_F(FormTest, CrewButtonsActOnTheRowTheSaveLeftCurrent) {
   Open();
   NewAct("9");

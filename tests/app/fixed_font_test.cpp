@@ -68,6 +68,22 @@ TEST(FixedFontTest, AMissingOrProportionalFamilyGivesWayToAFixedPitchOne) {
       << refused.note.toStdString();
 }
 
+// Without Courier New (a fresh Wine prefix) the dialog used to be handed the
+// missing family. It gets the face the form prints with, at 15 pixels.
+TEST_F(FormTest, TheFontDialogIsHandedTheFontThePagesPrintWith) {
+  if (FixedFamily().isEmpty()) GTEST_SKIP() << "no fixed-pitch font on this machine to print with";
+  Open();
+  form->BitBtn10Click();  // cancelled: nothing changes
+  ASSERT_EQ(fonts.offered.size(), 1u);
+  const QFont offered = fonts.offered[0];
+  EXPECT_EQ(offered, Find<QLabel>("LabelFontPrn")->font());
+  EXPECT_EQ(offered, form->PrintFont());
+  EXPECT_EQ(QFontInfo(offered).family(), offered.family());
+  EXPECT_TRUE(app::DrawsFixedPitch(offered)) << offered.family().toStdString();
+  EXPECT_EQ(QFontInfo(offered).pixelSize(), 15);
+  EXPECT_EQ(Setting("FONT_NAME"), "<missing>");
+}
+
 TEST_F(FormTest, AProportionalFontChosenIsReplacedRecordedAndSaid) {
   const QString proportional = ProportionalFamily();
   if (proportional.isEmpty() || FixedFamily().isEmpty())

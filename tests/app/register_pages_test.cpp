@@ -14,6 +14,7 @@
 #include "app/register_source.h"
 #include "app/reports_page.h"
 #include "form_fixture.h"
+#include "report/register_records.h"
 #include "support/register_data.h"
 #include "util/platform.h"
 #include "util/strings.h"
@@ -120,6 +121,21 @@ TEST_F(RegisterPagesTest, RegisterSortsFiltersAndOpensTheActOrder) {
   const std::string a1 = dir.path("Acts/A1/");
   EXPECT_EQ(form->session().OpenFolder(), kPosix ? a1 : UpperCopy(a1));
   EXPECT_EQ(Find<QLineEdit>("EditNumAct")->text(), Q("A-1"));
+}
+
+// A folder nested below the deepest level read is a line saying so.
+TEST_F(RegisterPagesTest, FoldersNotReadAreLinesSayingWhy) {
+  app::RegisterPage* page = Register();
+  std::string rel = "Acts/n1";
+  for (int level = 2; level <= kRegisterDepth + 1; ++level) rel += "/n" + std::to_string(level);
+  WriteAll(dir.path(rel + "/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\n");
+  // Read again as the Acts folder changed, or at the next look three seconds on.
+  QTableView* table = page->Table;
+  ASSERT_TRUE(WaitFor([&] { return table->model()->rowCount() == 11; }));
+  const int state = app::RegisterWindowColumn("state");
+  const QStringList states = Column(table, state);
+  EXPECT_TRUE(states.contains(Q("Не прочитана: вложена глубже 24 уровней")))
+      << states.join(QChar('|')).toStdString();
 }
 
 TEST_F(RegisterPagesTest, RegisterFollowsCommandsAndFolderChanges) {

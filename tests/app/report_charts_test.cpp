@@ -4,9 +4,11 @@
 // or saved as PDF.
 #include "app/report_charts.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 
 #ifdef KW_HAVE_CHARTS
@@ -17,6 +19,7 @@
 #include <QChartView>
 #endif
 
+#include "app/about_box.h"
 #include "app/reports_page.h"
 #include "form_fixture.h"
 #include "pdf_text.h"
@@ -181,6 +184,20 @@ TEST(ReportChartsPageTest, ChartsAreNotBuiltIn) {
 }
 
 #endif
+
+// The about box names the charts' licence exactly when the window has them.
+TEST_F(FormTest, TheAboutBoxNamesTheChartsLicenceWhenBuiltWithThem) {
+  Open();
+  QTimer::singleShot(0, form.get(), [&] {
+    if (auto* about = form->findChild<TAboutBox*>("AboutBox")) about->reject();
+  });
+  form->SpeedButton1Click();
+  ASSERT_NE(form->AboutBox, nullptr);
+  const QString terms = form->AboutBox->Comments->text();
+  EXPECT_TRUE(terms.contains(Q("Qt 6 - по лицензии GNU LGPL v3"))) << terms.toStdString();
+  EXPECT_EQ(terms.contains(Q("Графики - Qt Charts, по лицензии GNU GPL v3")), app::ChartsBuiltIn())
+      << terms.toStdString();
+}
 
 }  // namespace
 }  // namespace kw::test

@@ -184,10 +184,6 @@ TEST_F(ShortcutTest, TheBinWindowBringsADeletedActOrderBack) {
 }
 
 TEST_F(ShortcutTest, TheActOrderClosedIsTheOneOpenedNextTime) {
-#ifdef _WIN32
-  GTEST_SKIP() << "under Wine the window reopens another entry than the act-order closed; "
-                  "not yet found why, so reopening is not yet claimed on Windows";
-#endif
   Open();
   NewAct("1");
   NewAct("2");

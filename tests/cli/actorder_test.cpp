@@ -115,6 +115,7 @@ TEST_F(ActorderTest, HelpIsTheOutputAndArgumentErrorsSpeakRussian) {
       {{"register", "--from", "31.11.2015"}, "actorder: не дата: 31.11.2015\n"},
       {{"works"}, "actorder: works требует --from и --to\n"},
       {{"bin", "extra"}, "actorder: лишний аргумент extra\n"},
+      {{"roster", "--all"}, "actorder: неизвестный ключ --all\n"},
   };
   for (const auto& e : errors) {
     const RunResult r = Run(e.args);

@@ -90,6 +90,7 @@ TEST(ReportsCli, RegisterJsonWithAndWithoutAPeriod) {
             "[\n  {\"folder\": \"A1\", \"number\": \"A-1\", \"date\": \"01.12.2015\", "
             "\"party\": \"7\", \"customer\": \"ТНГ\", \"well\": \"1234\", \"oilfield\": \"Южное\", "
             "\"task\": \"Каротаж\", \"hours\": 10, \"gis\": 200, \"charges\": 10, "
+            "\"state\": \"Не в форме, не учтены: ? B7, ? x9; Не числа, не учтены: 1\", "
             "\"valid\": true},\n");
   for (const char* folder : {"B1", "B2", "C1", "C2", "E1"})
     EXPECT_NE(r.out.find(std::string("{\"folder\": \"") + folder + "\""), std::string::npos);
@@ -150,6 +151,38 @@ TEST(ReportsCli, FiguresAreSummedThenRoundedToTwoDecimals) {
   EXPECT_NE(r.out.find("\"acts\": 2, \"well\": 0.67,"), std::string::npos) << r.out;
 }
 
+// `roster` fills the crew roster from Acts (the register of December 2026),
+// and the timesheet names people by it.
+TEST(ReportsCli, RosterFillsFromTheActsAndTheTimesheetNamesByIt) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::copy(FsPath(RegisterDataFolder() + "Acts2026"), FsPath(dir.path("Acts")),
+           fs::copy_options::recursive);
+  fs::create_directories(FsPath(dir.path("!SYS")));
+  RunResult r = Report({"roster"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "Добавлено в список работников из Актов-Нарядов: 5\n");
+  EXPECT_EQ(ReadAll(dir.path("!SYS/LSostav.txt")), W("=Волков Виктор|Машинист\r\n"
+                                                     "2001=Кузнецов Олег|Каротажник\r\n"
+                                                     "3001=Орлов|Рабочий\r\n"
+                                                     "2003=Смирнов А.А.|Геофизик\r\n"
+                                                     "2004=Смирнов А.А.|Геофизик\r\n"));
+  r = Report({"roster"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "В списке работников уже есть все, кто записан в Актах-Нарядах\n");
+
+  // The register's own roster: 2005 is Волков, typed without a number.
+  fs::copy_file(FsPath(RegisterDataFolder() + Sep("SYS2026/LSostav.txt")),
+                FsPath(dir.path("!SYS/LSostav.txt")), fs::copy_options::overwrite_existing);
+  r = Report({"timesheet", "--json", "--from", "01.12.2026", "--to", "31.12.2026"}, dir.path());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("{\"number\": \"2005\", \"name\": \"Волков Виктор\", "
+                       "\"position\": \"Машинист\", \"acts\": 1,"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"name\": \"Кузнецов Олег Петрович\""), std::string::npos) << r.out;
+}
+
 TEST(ReportsCli, BadArgumentsAreUsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"timesheet", "--from", "01.12.2015"},
@@ -159,6 +192,8 @@ TEST(ReportsCli, BadArgumentsAreUsageErrors) {
            {"register", "--to"},
            {"register", "--from", "02.12.2015", "--to", "01.12.2015"},
            {"register", "--json", "--csv"},
+           {"register", "--xlsx"},
+           {"register", "--csv", "--xlsx", "r.xlsx"},
            {"register", "extra"}}) {
     const RunResult r = Report(args);
     EXPECT_EQ(r.code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
@@ -169,6 +204,27 @@ TEST(ReportsCli, BadArgumentsAreUsageErrors) {
   const RunResult r = Report({"register", "--json"}, empty.path());
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, "[]\n");
+}
+
+// Folders the register could not read are lines in each form, saying why.
+TEST(ReportsCli, RegisterShowsFoldersItCouldNotRead) {
+  TempDir dir;
+  std::string rel = "Acts/n1";
+  for (int level = 2; level <= 25; ++level) rel += "/n" + std::to_string(level);
+  WriteAll(dir.path(rel + "/ThisAct.ini"), "[COMMON]\r\nItsAct=1\r\n");
+  const std::string folder = rel.substr(5);
+  const std::string why = "Не прочитана: вложена глубже 24 уровней";
+  RunResult r = Report({"register"}, dir.path());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find(folder), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(why), std::string::npos) << r.out;
+  r = Report({"register", "--csv"}, dir.path());
+  EXPECT_NE(r.out.find(folder + ";"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(";" + why), std::string::npos) << r.out;
+  r = Report({"register", "--json"}, dir.path());
+  EXPECT_NE(r.out.find("{\"folder\": \"" + folder + "\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"state\": \"" + why + "\", \"valid\": false}"), std::string::npos)
+      << r.out;
 }
 
 // The window's register index spares actorder the unchanged folders, but it
@@ -217,6 +273,40 @@ TEST(ReportsCli, RegisterTrustsTheIndexNoFurtherThanTheStampsAndNeverWritesIt) {
   EXPECT_EQ(ReadAll(index), "damaged");
   std::filesystem::remove(FsPath(index));
   EXPECT_EQ(Report({"register", "--json"}, dir.path()).out, with.out);
+}
+
+// The workbook's cells are compared with the JSON by xlsx_check.py (which
+// windows-test.sh also runs against actorder.exe under Wine); here: the file
+// lands whole where it is named, a Russian folder and a relative name
+// included, over an older one, and a folder that is not there is an error.
+TEST(ReportsCli, WorkbooksAreSavedWhereNamed) {
+  TempDir dir;
+  const std::string folder = dir.path("Отчёты за декабрь");
+  std::filesystem::create_directories(FsPath(folder));
+  WriteAll(folder + Sep("/Табель.xlsx"), "an older file");
+  const RunResult r = Actorder({"--program-folder", RegisterDataFolder(), "timesheet", "--from",
+                                "01.12.2015", "--to", "31.12.2015", "--xlsx", "Табель.xlsx"},
+                               folder);
+#ifdef KW_TEST_XLSX
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  const std::string bytes = ReadAll(folder + Sep("/Табель.xlsx"));
+  ASSERT_GT(bytes.size(), 22u);
+  EXPECT_EQ(bytes.substr(0, 4), "PK\x03\x04");
+  EXPECT_EQ(bytes.substr(bytes.size() - 22, 4), "PK\x05\x06");
+  for (const auto& e : std::filesystem::directory_iterator(FsPath(folder)))
+    EXPECT_EQ(e.path().filename(), FsPath("Табель.xlsx"));
+  const RunResult missing =
+      Report(With({"works", "--xlsx", dir.path("нет такой папки/works.xlsx")}, kDecember));
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.out.find("Ошибка записи файла: "), std::string::npos) << missing.out;
+  EXPECT_NE(missing.out.find("нет такой папки"), std::string::npos) << missing.out;
+#else
+  // A build without libxlsxwriter says so and writes nothing.
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("не сохраняет .xlsx"), std::string::npos) << r.out;
+  EXPECT_EQ(ReadAll(folder + Sep("/Табель.xlsx")), "an older file");
+#endif
 }
 
 }  // namespace

@@ -7,12 +7,14 @@ frozen, columns as wide as their cells, and each total a formula over exactly
 the rows above it whose cached value is the sum of those rows.
 
 Usage: xlsx_check.py ACTORDER REGISTER_DATA SCRATCH
-(exit 77, skipped, when python3-openpyxl is missing)
+(exit 77, skipped, when python3-openpyxl is missing; KW_XLSX_CHECK_RUNNER,
+when set, is the launcher actorder runs under: Wine, whose drive Z: is /)
 """
 import datetime
 import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -24,6 +26,10 @@ except ImportError:
     sys.exit(77)
 
 ACTORDER, DATA, SCRATCH = sys.argv[1:4]
+# A launcher before actorder (Wine, for actorder.exe), as a shell would split it.
+RUNNER = shlex.split(os.environ.get("KW_XLSX_CHECK_RUNNER", ""))
+# How actorder names a path of this system: under Wine, on its drive Z:.
+DRIVE = "Z:" if RUNNER else ""
 failures = []
 
 
@@ -34,7 +40,8 @@ def check(condition, what):
 
 
 def run(folder, *args):
-    done = subprocess.run([ACTORDER, "--program-folder", folder, *args], capture_output=True)
+    done = subprocess.run([*RUNNER, ACTORDER, "--program-folder", DRIVE + folder, *args],
+                          capture_output=True)
     if done.returncode != 0:
         raise SystemExit(f"actorder {' '.join(args)}: exit {done.returncode}\n"
                          f"{done.stderr.decode(errors='replace')}")
@@ -44,7 +51,7 @@ def run(folder, *args):
 def workbook(folder, path, *args):
     if os.path.exists(path):
         os.remove(path)
-    run(folder, *args, "--xlsx", path)
+    run(folder, *args, "--xlsx", DRIVE + path)
     return openpyxl.load_workbook(path), openpyxl.load_workbook(path, data_only=True)
 
 

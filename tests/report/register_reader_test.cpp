@@ -4,10 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <map>
 
 #include "format/act_folder.h"
+#include "report/register_columns.h"
 #include "support/register_data.h"
 #include "support/temp_dir.h"
 #include "util/files.h"
@@ -238,6 +246,124 @@ TEST(RegisterReader, JustChangedFilesAreReadAgainUntilTheyAreOldEnough) {
   reader.Refresh();
   reader.Refresh();
   EXPECT_EQ(reader.folders_read(), 14);
+}
+
+// Every folder the register could not read is a line saying why: one below
+// the deepest level read, and one whose path is too long to open (which no
+// permission, not even root's, gets past).
+TEST(RegisterReader, FoldersItCannotReadAreShownMarked) {
+  TempDir dir;
+  const std::string marked = "[COMMON]\r\nItsAct=1\r\nDateAct=02.12.2015\r\n";
+  std::string rel = "d1";
+  for (int level = 2; level <= kRegisterDepth; ++level) rel += "/d" + std::to_string(level);
+  WriteAll(dir.path("Acts/" + rel + "/ThisAct.ini"), marked);  // the deepest level read
+  WriteAll(dir.path("Acts/" + rel + "/deeper/ThisAct.ini"), marked);
+  WriteAll(dir.path("Acts/" + rel + "/deeper/more/ThisAct.ini"), marked);
+  RegisterReader reader(dir.path("Acts"));
+  reader.Refresh();
+  ASSERT_NE(Find(reader, rel), nullptr);
+  EXPECT_EQ(Find(reader, rel)->state, ActState::kDated);
+  const ActRecord* deeper = Find(reader, rel + "/deeper");
+  ASSERT_NE(deeper, nullptr);
+  EXPECT_EQ(deeper->state, ActState::kTooDeep);
+  EXPECT_EQ(StateText(*deeper), W("Не прочитана: вложена глубже 24 уровней"));
+  EXPECT_EQ(Find(reader, rel + "/deeper/more"), nullptr) << "below it nothing is looked at";
+  EXPECT_EQ(reader.records().size(), 2u);
+  reader.Refresh();
+  EXPECT_EQ(reader.records().size(), 2u) << "shown again from what was read";
+
+#ifndef _WIN32
+  // Nested names until the path passes the system's limit: made level by
+  // level from an open folder, as no path names the last ones.
+  const std::string name(200, 'n');
+  const std::string top = dir.path("Acts/long");
+  fs::create_directories(FsPath(top));
+  int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  std::string long_rel = "long";
+  std::size_t length = top.size();
+  while (length <= 4096) {
+    ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+    long_rel += "/" + name;
+    length += name.size() + 1;
+  }
+  const int ini = ::openat(fd, "ThisAct.ini", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(ini, 0);
+  ASSERT_EQ(::write(ini, marked.data(), marked.size()), static_cast<ssize_t>(marked.size()));
+  ::close(ini);
+  ::close(fd);
+  RegisterReader long_reader(dir.path("Acts"));
+  long_reader.Refresh();
+  const ActRecord* unread = Find(long_reader, long_rel);
+  ASSERT_NE(unread, nullptr);
+  EXPECT_EQ(unread->state, ActState::kUnreadable);
+  EXPECT_FALSE(unread->marked());
+  EXPECT_EQ(StateText(*unread), W("Папка не читается"));
+  // Its way down, left by its name: removed from the top folder renamed short.
+  fs::rename(FsPath(top), FsPath(dir.path("x")));
+  ASSERT_EQ(::chdir(dir.path("x").c_str()), 0);
+  for (int levels = 0; fs::exists(name); ++levels) {
+    ASSERT_EQ(::chdir(name.c_str()), 0);
+    ASSERT_LT(levels, 100);
+  }
+  ::unlink("ThisAct.ini");
+  while (::chdir("..") == 0 && ::rmdir(name.c_str()) == 0) {
+  }
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+#endif
+}
+
+// A folder without access vanished from the register: it is a line saying
+// so. Root reads any folder, so as root the reading runs in a child that
+// gives up root first; where it cannot, the test says why and skips.
+TEST(RegisterReader, AFolderWithoutAccessIsShownMarked) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no folder without access is made on Windows here (it takes an ACL)";
+#else
+  TempDir dir;
+  CopyRegisterData(dir.path("Acts"));
+  const std::string locked = dir.path("Acts/locked");
+  WriteAll(locked + "/ThisAct.ini", "[COMMON]\r\nItsAct=1\r\n");
+  fs::permissions(FsPath(dir.path()), fs::perms(0755));
+  fs::permissions(FsPath(locked), fs::perms::none);
+  // What the reader shows of it, as "state|text", from a process of its own.
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(out[0]);
+    std::string answer = "root";
+    if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
+      RegisterReader reader(dir.path("Acts"));
+      reader.Refresh();
+      answer = "missing";
+      for (const ActRecord* r : reader.records())
+        if (r->folder == "locked")
+          answer = std::to_string(static_cast<int>(r->state)) + "|" + StateText(*r);
+      if (reader.records().size() != 11)
+        answer += " among " + std::to_string(reader.records().size());
+    }
+    (void)!::write(out[1], answer.data(), answer.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string answer;
+  char buf[256];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, n);
+  ::close(out[0]);
+  ::waitpid(child, nullptr, 0);
+  fs::permissions(FsPath(locked), fs::perms::owner_all);
+  if (answer == "root")
+    GTEST_SKIP() << "run as root, which the folder's mode does not stop, and root could not be "
+                    "given up (setuid)";
+  EXPECT_EQ(answer,
+            std::to_string(static_cast<int>(ActState::kUnreadable)) + "|" + W("Папка не читается"));
+#endif
 }
 
 TEST(RegisterReader, MissingOrEmptyActsFolderGivesAnEmptyRegister) {

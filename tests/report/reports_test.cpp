@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "format/list_files.h"
 #include "report/register_columns.h"
 #include "report/register_reader.h"
 #include "report/report_pages.h"
@@ -254,13 +255,16 @@ TEST_F(Reports2026Test, EveryFigureReconcilesWithTheForms) {
   const Timesheet t = MakeTimesheet(reader.records(), december);
   EXPECT_EQ(t.total.acts, 2);
   EXPECT_EQ(t.undated, 0);
-  ASSERT_EQ(t.people.size(), 3u);
+  ASSERT_EQ(t.people.size(), 4u);
+  // Without a number: the name (F2: 8, 0, 0, 1, 0).
+  ExpectPerson(t.people[0], "", "Волков Виктор", "Машинист", 1, 8, 0, 0, 1, 0);
   // 2001 in F1 (10, "1,5", 0, 0, 0) and F2 (8, 0, 0, 1, 0), named as F2 spells it.
-  ExpectPerson(t.people[0], "2001", "Кузнецов О.", "Каротажник", 2, 18, 1.5, 0, 1, 0);
-  ExpectPerson(t.people[1], "2003", "Смирнов А.А.", "Геофизик", 1, 10, 0, 0, 0, 0);
-  ExpectPerson(t.people[2], "2004", "Смирнов А.А.", "Геофизик", 1, 8, 0, 0, 1, 0);
-  EXPECT_NEAR(t.total.well, 36, 1e-9);
+  ExpectPerson(t.people[1], "2001", "Кузнецов О.", "Каротажник", 2, 18, 1.5, 0, 1, 0);
+  ExpectPerson(t.people[2], "2003", "Смирнов А.А.", "Геофизик", 1, 10, 0, 0, 0, 0);
+  ExpectPerson(t.people[3], "2004", "Смирнов А.А.", "Геофизик", 1, 8, 0, 0, 1, 0);
+  EXPECT_NEAR(t.total.well, 44, 1e-9);
   EXPECT_NEAR(t.total.travel, 1.5, 1e-9);
+  EXPECT_NEAR(t.total.night, 3, 1e-9);  // F2: 1 for each of its three rows
   // What splits a person or books one twice: F1's well 10:00-20:00 and F2's
   // 15:00-23:00 on the same day overlap.
   EXPECT_EQ(t.warnings, (std::vector<std::string>{
@@ -286,6 +290,41 @@ TEST_F(Reports2026Test, EveryFigureReconcilesWithTheForms) {
   const Timesheet jan1947 = MakeTimesheet(reader.records(), MonthPeriod(19470101));
   ASSERT_EQ(jan1947.people.size(), 1u);
   EXPECT_DOUBLE_EQ(jan1947.people[0].well, 2);
+}
+
+// With the crew roster of that register (tests/data/register/SYS2026): each
+// person is named as the roster names them where the typed names agree with
+// it; where they do not, the typed name stays and the head is warned.
+TEST_F(Reports2026Test, TheRosterNamesEachPersonAlike) {
+  RefList roster;
+  ASSERT_TRUE(LoadList(roster, RegisterDataFolder() + Sep("SYS2026/LSostav.txt")));
+  const Period december = MonthPeriod(20261201);
+  const Timesheet t = MakeTimesheet(reader.records(), december, &roster);
+  ASSERT_EQ(t.people.size(), 4u);
+  // Typed without a number; the roster gives the name 2005.
+  ExpectPerson(t.people[0], "2005", "Волков Виктор", "Машинист", 1, 8, 0, 0, 1, 0);
+  // "Кузнецов Олег" (F1) and "Кузнецов О." (F2) agree with the roster's name.
+  ExpectPerson(t.people[1], "2001", "Кузнецов Олег Петрович", "Каротажник", 2, 18, 1.5, 0, 1, 0);
+  // 2004 is "Соколов Андрей" in the roster: "Смирнов А.А." is not him, so
+  // the typed name stays; 2003 "Смирнов А.А." agrees with its full name.
+  ExpectPerson(t.people[2], "2004", "Смирнов А.А.", "Геофизик", 1, 8, 0, 0, 1, 0);
+  ExpectPerson(t.people[3], "2003", "Смирнов Алексей Андреевич", "Геофизик", 1, 10, 0, 0, 0, 0);
+  EXPECT_NEAR(t.total.well, 44, 1e-9);
+  EXPECT_NEAR(t.total.night, 3, 1e-9);  // F2: 1 for each of its three rows
+  // The warnings on what was typed stay; the roster adds its own.
+  EXPECT_EQ(
+      t.warnings,
+      (std::vector<std::string>{
+          W("Таб.N 2001 у разных имён: «Кузнецов Олег», «Кузнецов О.»"),
+          W("«Смирнов А.А.» под разными таб.N: 2003, 2004"),
+          W("Таб.N 2001 на скважине по двум актам в одно время: F-1, F-2"),
+          W("Таб.N 2004 в списке работников: «Соколов Андрей», в акте F-2: «Смирнов А.А.»")}));
+  // An empty roster changes nothing.
+  const RefList none;
+  const Timesheet plain = MakeTimesheet(reader.records(), december, &none);
+  ASSERT_EQ(plain.people.size(), 4u);
+  EXPECT_EQ(plain.people[0].number, "");
+  EXPECT_EQ(plain.people[1].name, W("Кузнецов О."));
 }
 
 }  // namespace

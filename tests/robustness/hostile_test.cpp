@@ -109,7 +109,7 @@ TEST_F(HostileTest, GarbageTableFileKeepsEveryLineInItsRowThroughASave) {
   EXPECT_EQ(ReadAll(folder + "SG6_1.txt"), JoinLinesCrLf(AsCells(lines)));
 }
 
-TEST_F(HostileTest, GarbageListsAreReadLineByLineAndWrittenBackWhole) {
+TEST_F(HostileTest, GarbageListsAreReadLineByLineAndMergedBack) {
   const std::string gis = Garbage(40000, 4);
   const std::string zak = Garbage(40000, 5);
   WriteAll(session.SysFolder() + "LGIS.txt", gis);
@@ -130,7 +130,14 @@ TEST_F(HostileTest, GarbageListsAreReadLineByLineAndWrittenBackWhole) {
   session.Close();
   EXPECT_EQ(ReadAll(session.SysFolder() + "LGIS.txt"), gis)
       << "the companion list is never written";
-  EXPECT_EQ(ReadAll(session.SysFolder() + "LZak.txt"), JoinLinesCrLf(SplitLines(zak)));
+  // Nothing added: the file holds every line already and stays as it was.
+  EXPECT_EQ(ReadAll(session.SysFolder() + "LZak.txt"), zak);
+  // An entry added goes after every line the file holds, each as it was read.
+  session.Start();
+  dialogs.inputs.push_back(std::string("NEW ENTRY"));
+  session.AddListEntry(ListKind::kZak);
+  EXPECT_EQ(ReadAll(session.SysFolder() + "LZak.txt"),
+            JoinLinesCrLf(SplitLines(zak)) + "NEW ENTRY\r\n");
 }
 
 TEST_F(HostileTest, GarbageTemplateGivesItsLinesWithOnlyTheRunsFilled) {

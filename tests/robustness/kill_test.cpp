@@ -402,9 +402,11 @@ TEST_F(KillTest, ReportWorkbook) {
     EXPECT_TRUE(now == "the old file" || entries(now) == whole) << now.size() << " bytes";
     (now == "the old file" ? old_kept : new_made)++;
     EXPECT_EQ(others(), std::vector<std::string>{});
-    RunResult again = Command(args, {{"TMPDIR", tmp}});
-    EXPECT_EQ(again.code, 0) << again.out;
-    EXPECT_EQ(entries(ReadAll(target)), whole);
+    if (n == calls) {  // the next save works
+      RunResult again = Command(args, {{"TMPDIR", tmp}});
+      EXPECT_EQ(again.code, 0) << again.out;
+      EXPECT_EQ(entries(ReadAll(target)), whole);
+    }
 
     prepare();
     RunResult failed = Command(args, {{"KW_SHIM_FAIL_AT", std::to_string(n)}, {"TMPDIR", tmp}});

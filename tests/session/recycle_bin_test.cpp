@@ -225,6 +225,22 @@ TEST_F(RecycleBinTest, TheActOrderOpenAtCloseIsOpenAfterTheNextStart) {
       EXPECT_EQ(next.act.num_act, c.number);
     }
   }
+  // Opened by a path typed with "/" (as Qt and a Windows user write it): on
+  // Windows the same folder as with "\", stored by its number all the same.
+  session.ChangeFolder(session.ActsFolder());
+  NewAct("33");
+  session.ChangeFolder(session.ActsFolder());
+  session.ChangeFolder(dir.path() + "Acts/33");
+  ASSERT_TRUE(session.IsActOpen());
+  session.Close();
+  EXPECT_EQ(ReadOpenAct(session.SettingsFile()), "33");
+  {
+    ScriptedDialogs next_dialogs;
+    Session next(dir.path(), next_dialogs);
+    next.Create();
+    next.Start();
+    EXPECT_EQ(next.act.num_act, "33");
+  }
   // A name that would lead out of Acts is no act-order to reopen.
   IniWriteString(session.SettingsFile(), "STATE", "OpenAct", "..\\..");
   ScriptedDialogs next_dialogs;

@@ -207,6 +207,42 @@ TEST_F(FilesTest, ChangeDirAndCurrentDir) {
   EXPECT_EQ(CurrentDir(), before);
 }
 
+// A path is spelled one way whichever separator it was typed with, so that
+// the folder of an act-order compares as lying in Acts (Windows takes "/" for
+// "\"; on POSIX "\" is a letter and "/" the separator).
+TEST_F(FilesTest, AbsolutePathJoinsRelativeOnesAndSpellsSeparatorsOneWay) {
+  const std::string here = CurrentDir();
+  ASSERT_FALSE(here.empty());
+  struct Case {
+    std::string in, out;
+  };
+  const std::vector<Case> cases =
+      kPosix ? std::vector<Case>{
+                   {" /tmp/Acts/2 ", "/tmp/Acts/2"},
+                   {"Acts/2/", here + "Acts/2/"},
+                   {"Acts\\2", here + "Acts\\2"},  // one level named "Acts\2"
+                   {"c:/Acts", "c:/Acts"},         // a drive name, mapped later
+                   {"", ""},
+               }
+             : std::vector<Case>{
+                   {" c:\\Acts\\2 ", "c:\\Acts\\2"},
+                   {"c:/Acts/2/", "c:\\Acts\\2\\"},
+                   {"Acts/2", here + "Acts\\2"},
+                   {"/Acts/2", here.substr(0, 2) + "\\Acts\\2"},  // the current drive's root
+                   {"//server/share/Acts", "\\\\server\\share\\Acts"},
+                   {"", ""},
+               };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(AbsolutePath(c.in), c.out);
+  }
+  // Both spellings of one act folder lie in the same Acts folder.
+  const std::string acts = NormalizeDirPathCopy(root_ + "Acts");
+  const std::string typed = NormalizeDirPathCopy(AbsolutePath(root_ + "Acts/2"));
+  EXPECT_EQ(typed.compare(0, acts.size(), acts), 0) << typed;
+  EXPECT_EQ(typed, NormalizeDirPathCopy(AbsolutePath(dir_.path("Acts/2"))));
+}
+
 // Hidden means a name starting with "." on POSIX, the hidden or system
 // attribute on Windows.
 TEST_F(FilesTest, ListSubfoldersSortedWithoutHiddenOnes) {
