@@ -39,7 +39,7 @@ bool ExportXlsx(const std::vector<ReportSheet>& sheets, const QString& path, Dia
 void SetUpXlsxButton(QPushButton* button) {
   if (XlsxAvailable()) return;
   button->setEnabled(false);
-  button->setToolTip(U8("Эта сборка программы не сохраняет .xlsx (собрана без libxlsxwriter)"));
+  button->setToolTip(ToQt(XlsxUnavailableText()));
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& filter, const QString& suffix) {

@@ -100,9 +100,12 @@ ReportsPage::ReportsPage(RegisterSource& source, PagePrinter& printer, Dialogs& 
   TextWorks = make_text("TextWorks");
   // The report's text above, its charts below.
   auto with_charts = [&](QPlainTextEdit* text, ChartPanel*& charts, const char* name) {
-    charts = new ChartPanel;
+    charts = new ChartPanel(this);
     charts->setObjectName(QString::fromLatin1(name));
-    if (!ChartsBuiltIn()) return static_cast<QWidget*>(text);
+    if (!ChartsBuiltIn()) {
+      charts->hide();  // a window without charts keeps the data, shows nothing
+      return static_cast<QWidget*>(text);
+    }
     auto* split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     split->addWidget(text);

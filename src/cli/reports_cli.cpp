@@ -163,7 +163,7 @@ int ReportCommand(const std::string& command, const std::vector<std::string>& ar
   if (command != "register" && (!o.from || !o.to))
     return cli::Usage(err, command + cli::kNeedsPeriod);
   if (o.format == Format::kXlsx && !XlsxAvailable()) {
-    err << "actorder: " << cli::kNoXlsx << '\n';
+    err << "actorder: " << Cp1251ToUtf8(XlsxUnavailableText()) << '\n';
     return 1;
   }
   Period period;

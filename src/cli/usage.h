@@ -59,8 +59,6 @@ inline constexpr const char* kOwnFolderNotCp1251 =
 inline constexpr const char* kNotActFolder = "не папка Акт-Наряда: ";
 inline constexpr const char* kOneFormat = "укажите только один из ключей --json, --csv и --xlsx";
 inline constexpr const char* kNeedsFile = " требует имя файла";
-inline constexpr const char* kNoXlsx =
-    "эта сборка actorder не сохраняет .xlsx (собрана без библиотеки libxlsxwriter)";
 inline constexpr const char* kNeedsDate = " требует дату";
 inline constexpr const char* kNotADate = "не дата: ";
 inline constexpr const char* kNeedsPeriod = " требует --from и --to";

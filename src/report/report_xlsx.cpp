@@ -47,6 +47,11 @@ std::string XlsxSheetName(std::string_view wanted, std::vector<std::string>& tak
   return candidate;
 }
 
+std::string XlsxUnavailableText() {
+  return std::string(
+      "Эта сборка программы не сохраняет .xlsx (собрана без библиотеки libxlsxwriter)"_w);
+}
+
 #ifndef KW_HAVE_XLSX
 
 bool XlsxAvailable() {
@@ -54,9 +59,7 @@ bool XlsxAvailable() {
 }
 
 void WriteXlsxFile(std::string_view path, const std::vector<ReportSheet>&) {
-  throw IoError(
-      std::string("Эта сборка программы не сохраняет .xlsx (собрана без libxlsxwriter): "_w) +
-      std::string(path));
+  throw IoError(XlsxUnavailableText() + ": " + std::string(path));
 }
 
 #else

@@ -13,6 +13,8 @@ namespace kw {
 
 // False in a build without libxlsxwriter (a Windows build made without its cache).
 bool XlsxAvailable();
+// What such a build says when asked for a workbook (Windows-1251).
+std::string XlsxUnavailableText();
 
 // Writes the sheets as a workbook at `path` (Windows-1251), whole or not at
 // all: built in the system's temporary folder, then written over `path` as

@@ -9,6 +9,17 @@
 
 namespace kw {
 
+namespace {
+
+// How much of a name is written out: "Иванов Иван" over "Иванов И.И.".
+std::size_t Fullness(const std::string& name) {
+  std::size_t letters = 0;
+  for (char c : name) letters += c != ' ' && c != '.';
+  return letters;
+}
+
+}  // namespace
+
 std::vector<std::string> RosterAdditions(const std::vector<std::string>& roster,
                                          const std::vector<const ActRecord*>& records) {
   const RosterIndex known(roster);
@@ -32,7 +43,7 @@ std::vector<std::string> RosterAdditions(const std::vector<std::string>& roster,
       if (known.OfNumber(number)) continue;
       RosterPerson& p = number.empty() ? unnumbered[PersonKey(name)] : numbered[number];
       p.number = number;
-      if (name.size() > p.name.size()) p.name = name;
+      if (Fullness(name) > Fullness(p.name)) p.name = name;
       if (!c.position.empty()) p.position = RosterText(c.position);
     }
   }

@@ -14,8 +14,9 @@ namespace kw {
 // that `roster` lacks, ordered by name. A person is one personnel number, or
 // one name (letter case and blank runs aside) where no number was typed; a
 // name the roster or a numbered person already carries is no one new. Of
-// the ways one number's name was typed the fullest (longest) is taken, and
-// the position of the latest act-order that gives one.
+// the ways one number's name was typed the fullest (the most written out,
+// blanks and points aside; the first of equals) is taken, and the position
+// of the latest act-order that gives one.
 std::vector<std::string> RosterAdditions(const std::vector<std::string>& roster,
                                          const std::vector<const ActRecord*>& records);
 

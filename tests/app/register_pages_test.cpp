@@ -168,6 +168,27 @@ TEST_F(RegisterPagesTest, RegisterFollowsCommandsAndFolderChanges) {
       8000));
 }
 
+// A roster made elsewhere, filled up by the crew page's button, names the
+// timesheet's people: 1001, typed "Иванов И.И." and "Иванов Иван", is the
+// roster's "Иванов Иван Иванович".
+TEST_F(RegisterPagesTest, TheTimesheetNamesPeopleAsTheRosterDoes) {
+  WriteAll(Path("!SYS/LSostav.txt"), W("1001=Иванов Иван Иванович|Начальник партии\r\n"));
+  QTest::mouseClick(Find<QWidget>("BitBtnRoster"), Qt::LeftButton);
+  // Everyone else of the act-orders follows the line that was there.
+  const std::string roster = ReadAll(Path("!SYS/LSostav.txt"));
+  EXPECT_EQ(roster.rfind(W("1001=Иванов Иван Иванович|Начальник партии\r\n"), 0), 0u) << roster;
+  EXPECT_NE(roster.find(W("1002=Сидоров С.С.|")), std::string::npos) << roster;
+  EXPECT_EQ(roster.find(W("Иванов И.И.")), std::string::npos) << roster;
+
+  app::ReportsPage* page = OpenTab<app::ReportsPage>("Отчёты");
+  ASSERT_NE(page, nullptr);
+  page->EditFrom->setText(Q("01.12.2015"));
+  page->EditTo->setText(Q("31.12.2015"));
+  EXPECT_TRUE(WaitFor([&] {
+    return page->TextTimesheet->toPlainText().contains(Q("Иванов Иван Иванович"));
+  })) << page->TextTimesheet->toPlainText().toStdString();
+}
+
 TEST_F(RegisterPagesTest, ReportsShowPrintPreviewAndExport) {
   app::ReportsPage* page = OpenTab<app::ReportsPage>("Отчёты");
   ASSERT_NE(page, nullptr);

@@ -104,5 +104,20 @@ TEST_F(FillRosterTest, WhileAnotherWriterHoldsTheRosterNothingIsWritten) {
   EXPECT_EQ(ReadAll(roster), own + W(kFirstFill));
 }
 
+// Of one number's spellings the most written out wins, not the longest:
+// "Иванов Иван" over the older "Иванов И.И." of the same length.
+TEST(RosterAdditionsTest, TheFullestSpellingOfANumberIsTaken) {
+  ActRecord older, later;
+  older.state = later.state = ActState::kDated;
+  older.date_key = 20261101;
+  later.date_key = 20261115;
+  older.crew = {CrewLine{"", "1001", W("Иванов И.И.")}, CrewLine{W("Рабочий"), "", W("Орлов")}};
+  later.crew = {CrewLine{W("Начальник"), "1001", W("Иванов Иван")}};
+  EXPECT_EQ(RosterAdditions({}, {&later, &older}),
+            (std::vector<std::string>{W("1001=Иванов Иван|Начальник"), W("=Орлов|Рабочий")}));
+  // A roster that lists 1001 and Орлов wants no one.
+  EXPECT_TRUE(RosterAdditions({W("1001=Иванов|"), W("орлов")}, {&later, &older}).empty());
+}
+
 }  // namespace
 }  // namespace kw::test
