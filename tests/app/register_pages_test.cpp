@@ -315,8 +315,8 @@ TEST(RegisterSourceTest, AStartTakesTheIndexAndTheNotificationsFollowChanges) {
     // Nothing read yet is said so, with a bar, not shown as an empty register.
     EXPECT_EQ(page.LabelTotal->text(), Q("Реестр читается..."));
     EXPECT_TRUE(page.ProgressRead->isVisible());
-    ASSERT_TRUE(WaitFor([&] { return source.generation() >= 1; }));
-    EXPECT_EQ(source.folders_read(), 14);
+    ASSERT_TRUE(WaitFor([&] { return source.generation() >= 1 && !source.busy(); }));
+    EXPECT_EQ(page.model()->rowCount(), 10);
     EXPECT_TRUE(page.LabelTotal->text().startsWith(Q("Актов: ")));
     EXPECT_FALSE(page.ProgressRead->isVisible());
     EXPECT_TRUE(fs::exists(FsPath(index)));
