@@ -4,6 +4,9 @@
 //
 //   kw_bench                 benchmarks, then the figures
 //   kw_bench --figures-only  the figures alone
+//   kw_bench --register-100000  also the register at 100,000 generated act-orders
+//                            (minutes, and some GB of files in the temporary folder)
+//   kw_bench --register-index-only  the register index's figures alone
 //   kw_bench --startup-child core|plain PROGRAM_FOLDER
 //                            one start-up in a fresh process (used for peak memory)
 //   kw_bench --big-child none|load|save|compose PROGRAM_FOLDER ACT_FOLDER
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -322,7 +326,7 @@ struct Figure {
   std::string reference;
   double value;
   double target;
-  std::string unit;  // "x" for a ratio, "%" for a share of a frame
+  std::string unit;  // "x" for a ratio, "%" for a share of a frame, "ms" of a core
 };
 
 int PrintFigures(const std::vector<Figure>& figures, const std::vector<std::string>& notes) {
@@ -336,7 +340,10 @@ int PrintFigures(const std::vector<Figure>& figures, const std::vector<std::stri
     char value[32], target[32];
     if (f.unit == "x") {
       std::snprintf(value, sizeof value, "%.2fx", f.value);
-      std::snprintf(target, sizeof target, "<=%.1fx", f.target);
+      std::snprintf(target, sizeof target, f.target < 0.1 ? "<=%.2fx" : "<=%.1fx", f.target);
+    } else if (f.unit == "ms") {
+      std::snprintf(value, sizeof value, "%.2f ms", f.value);
+      std::snprintf(target, sizeof target, "<=%.0f ms", f.target);
     } else {
       std::snprintf(value, sizeof value, "%.4f%%", f.value);
       std::snprintf(target, sizeof target, "<=%.0f%%", f.target);
@@ -347,6 +354,84 @@ int PrintFigures(const std::vector<Figure>& figures, const std::vector<std::stri
   for (const std::string& n : notes) std::printf("  note: %s\n", n.c_str());
   std::printf("%s\n", missed == 0 ? "All figures PASS." : "Some figures MISS their target.");
   return missed;
+}
+
+// The register index against plain reads of the same files, in this run.
+struct IndexScale {
+  double start_ns = 0, first_read_ns = 0, refresh_cpu_ns = 0;
+};
+IndexScale MeasureIndexScale(RegisterOps& reg) {
+  IndexScale s;
+  s.start_ns = MedianTime([&] { reg.IndexedStart(); }, 5, 1);
+  s.first_read_ns = MedianTime([&] { reg.ReadRegister(); }, 3, 1);
+  s.refresh_cpu_ns = reg.RefreshCpu(RegisterCheck::kFolders, 11);
+  return s;
+}
+
+void RegisterIndexFigures(RegisterOps& reg, std::vector<Figure>& out,
+                          std::vector<std::string>& notes) {
+  const std::string n = std::to_string(reg.records());
+  {
+    const Comparison c = Compare([&] { reg.IndexedStart(); }, [&] { reg.PlainReadSameFiles(); }, 9);
+    out.push_back({"9 Register start, nothing changed (index + folder stamps) / plain reads",
+                   Duration(c.subject_ns), Duration(c.reference_ns), c.ratio, 0.05, "x"});
+  }
+  {
+    const double plain = MedianTime([&] { reg.PlainReadSameFiles(); }, 7, 1);
+    double save_ns = 0;
+    int read = 0;
+    const double start = reg.IndexedStartAfterChanges(100, 7, save_ns, read);
+    out.push_back({"9 Register start after 100 act-orders saved (index) / plain reads",
+                   Duration(start), Duration(plain), start / plain, 0.1, "x"});
+    notes.push_back("register index: a start after 100 act-orders were saved read " +
+                    std::to_string(read) + " folders; writing them into the index then took " +
+                    Duration(save_ns));
+  }
+  // The window's refresh while the register is shown: every 3 s a look at
+  // what the notifications named, every 15 s at every folder's stamp, every
+  // 60 s at every act file's (as src/app/register_source.cpp schedules them).
+  const double notified = reg.RefreshCpu(RegisterCheck::kNotified, 51);
+  const double folders = reg.RefreshCpu(RegisterCheck::kFolders, 11);
+  const double full = reg.RefreshCpu(RegisterCheck::kFull, 3);
+  out.push_back({"9 Register refresh, nothing changed, " + n + " act-orders, CPU of a core",
+                 Duration(notified), "", notified / 1e6, 5, "ms"});
+  char line[400];
+  std::snprintf(line, sizeof line,
+                "register refresh with nothing changed, CPU of a core: notified folders only %s "
+                "(every 3 s), every folder's stamp %s (every 15 s), every act file's %s (every "
+                "60 s): %.2f%% of a core while the register is shown",
+                Duration(notified).c_str(), Duration(folders).c_str(), Duration(full).c_str(),
+                100 * (notified / 3e9 + folders / 15e9 + full / 60e9));
+  notes.push_back(line);
+}
+
+// The same figures at 100,000 generated act-orders, per act-order against 10,000.
+void RegisterScaleFigures(RegisterOps& reg, const std::string& root, std::vector<Figure>& out,
+                          std::vector<std::string>& notes) {
+  constexpr int kBig = 100000;
+  std::printf("Preparing: a register of %d act-orders...\n", kBig);
+  std::fflush(stdout);
+  const std::string acts = root + "register100k/Acts/";
+  MakeRegisterActs(acts, kBig);
+  IndexScale big;
+  {
+    RegisterOps large(acts);
+    big = MeasureIndexScale(large);
+  }
+  const IndexScale small = MeasureIndexScale(reg);
+  const double per = static_cast<double>(kBig) / reg.records();
+  auto line = [&](const char* what, double b, double s) {
+    out.push_back({std::string("10 ") + what + ", per act-order, 100,000 / 10,000",
+                   Duration(b / kBig), Duration(s / reg.records()), b / s / per, 1.5, "x"});
+  };
+  line("Register start from the index", big.start_ns, small.start_ns);
+  line("Register look at every folder's stamp (CPU)", big.refresh_cpu_ns, small.refresh_cpu_ns);
+  line("Register read without an index", big.first_read_ns, small.first_read_ns);
+  notes.push_back("100,000 act-orders: start from the index " + Duration(big.start_ns) +
+                  ", a look at every folder's stamp " + Duration(big.refresh_cpu_ns) +
+                  " of a core, read without an index " + Duration(big.first_read_ns));
+  std::error_code ec;
+  std::filesystem::remove_all(root + "register100k", ec);
 }
 
 std::vector<Figure> MeasureFigures(Operations& ops, RegisterOps& reg, const char* self,
@@ -498,7 +583,8 @@ std::vector<Figure> MeasureFigures(Operations& ops, RegisterOps& reg, const char
   const double refresh = MedianTime([&] { reg.RefreshUnchanged(); }, 5);
   notes.push_back("register: " + std::to_string(reg.records()) + " act-orders, " +
                   std::to_string(reg.files()) + " files read; a refresh with nothing changed " +
-                  Duration(refresh));
+                  "looking at every file " + Duration(refresh));
+  RegisterIndexFigures(reg, out, notes);
   return out;
 }
 
@@ -526,6 +612,7 @@ void RegisterBenchmarks(Operations& ops, RegisterOps& acts) {
   reg("Register/plain_reads", [&] { acts.PlainReadSameFiles(); });
   reg("Register/refresh_unchanged", [&] { acts.RefreshUnchanged(); });
   reg("Register/filter_keystroke", [&] { acts.FilterKeystroke(); });
+  reg("Register/start_from_index", [&] { acts.IndexedStart(); });
 }
 
 }  // namespace
@@ -539,10 +626,16 @@ int main(int argc, char** argv) {
     return BigActChild(argv[2], argv[3], argv[4]);
 
   bool figures_only = false;
+  bool register_100000 = false;
+  bool register_only = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--figures-only") == 0)
       figures_only = true;
+    else if (std::strcmp(argv[i], "--register-100000") == 0)
+      register_100000 = true;
+    else if (std::strcmp(argv[i], "--register-index-only") == 0)
+      register_only = true;
     else
       args.push_back(argv[i]);
   }
@@ -552,6 +645,19 @@ int main(int argc, char** argv) {
               kActFolders, kListEntries, kGisRows, kPvrRows);
   std::fflush(stdout);
   BenchWorld world;
+  if (register_only) {
+    // The register index's figures alone, without the other preparations.
+    std::printf("Preparing: a register of %d act-orders...\n", kRegisterActs);
+    std::fflush(stdout);
+    MakeRegisterActs(world.root() + "register/Acts/");
+    RegisterOps reg(world.root() + "register/Acts/");
+    std::vector<std::string> notes;
+    std::vector<Figure> figures;
+    RegisterIndexFigures(reg, figures, notes);
+    if (register_100000) RegisterScaleFigures(reg, world.root(), figures, notes);
+    PrintFigures(figures, notes);
+    return 0;
+  }
   Operations ops(world);
   std::printf("Preparing: a register of %d act-orders...\n", kRegisterActs);
   std::fflush(stdout);
@@ -567,6 +673,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> notes;
   auto figures = MeasureFigures(ops, reg, "/proc/self/exe", notes);
+  if (register_100000) RegisterScaleFigures(reg, world.root(), figures, notes);
   PrintFigures(figures, notes);
   if (world.dialogs.errors > 0) {
     std::printf("The session reported %d write errors; the figures are not valid.\n",

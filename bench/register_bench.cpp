@@ -2,7 +2,12 @@
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -157,8 +162,8 @@ void WriteAct(const std::string& folder, int i) {
 
 }  // namespace
 
-void MakeRegisterActs(const std::string& acts_folder) {
-  for (int i = 0; i < kRegisterActs; ++i) {
+void MakeRegisterActs(const std::string& acts_folder, int count) {
+  for (int i = 0; i < count; ++i) {
     const std::string name = "R" + std::to_string(100000 + i) + "/";
     // One in a hundred numbered "S<n>\R<i>", nested below a plain folder.
     WriteAct(acts_folder + (i % 100 == 0 ? "S" + std::to_string(i / 100) + "/" : "") + name, i);
@@ -167,14 +172,62 @@ void MakeRegisterActs(const std::string& acts_folder) {
 
 struct RegisterOps::Impl {
   std::string acts;
+  std::string index;               // the register index beside Acts
   std::vector<std::string> paths;  // every file the reader reads, for the plain reference
   RegisterReader warm;             // read once, for the unchanged refresh
+  RegisterReader indexed;          // started from the index, for its refresh
   std::vector<std::string> filter_keys;
   int keystroke = 0;
-  explicit Impl(std::string a) : acts(std::move(a)), warm(acts) {}
+  int changes = 0;  // act-orders saved so far by IndexedStartAfterChanges
+  explicit Impl(std::string a)
+      : acts(std::move(a)),
+        index(std::filesystem::path(acts).parent_path().parent_path().string() + "/" +
+              std::string(kRegisterIndexFile)),
+        warm(acts),
+        indexed(acts) {}
 };
 
+namespace {
+
+double ThreadCpuNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A folder's or file's time set to a past second of its own, as a save long
+// ago left it: a stamp taken now is not "just changed", and differs from
+// every earlier one.
+void SetPastTime(const std::string& path, long long seconds_ago) {
+  timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= static_cast<time_t>(seconds_ago);
+  times[1] = times[0];
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace
+
 RegisterOps::RegisterOps(std::string acts_folder) : impl_(std::make_unique<Impl>(acts_folder)) {
+  // Nothing counts as just changed: every act folder and file a day old.
+  for (const auto& e : std::filesystem::recursive_directory_iterator(impl_->acts))
+    SetPastTime(e.path().string(), 86400);
+  SetPastTime(impl_->acts, 86400);
+  {
+    std::filesystem::remove(impl_->index);
+    RegisterIndex index(impl_->index, RegisterIndex::Mode::kWrite);
+    RegisterReader reader(impl_->acts);
+    reader.Refresh();
+    if (!index.usable() || !reader.SaveIndex(index))
+      throw std::runtime_error("cannot write the register index " + impl_->index);
+    if (!impl_->indexed.LoadIndex(index)) throw std::runtime_error("cannot read the index");
+    impl_->indexed.Refresh(RegisterCheck::kFolders);
+  }
   impl_->warm.Refresh();
   for (const ActRecord* r : impl_->warm.records()) {
     const std::string folder = impl_->warm.PathOf(*r);
@@ -219,6 +272,55 @@ void RegisterOps::PlainReadSameFiles() {
 
 void RegisterOps::RefreshUnchanged() {
   benchmark::DoNotOptimize(impl_->warm.Refresh());
+}
+
+void RegisterOps::IndexedStart() {
+  RegisterReader reader(impl_->acts);
+  RegisterIndex index(impl_->index, RegisterIndex::Mode::kWrite);
+  if (index.usable()) reader.LoadIndex(index);
+  reader.Refresh(RegisterCheck::kFolders);
+  benchmark::DoNotOptimize(reader.records().size());
+}
+
+double RegisterOps::IndexedStartAfterChanges(int changed, int rounds, double& save_ns, int& read) {
+  const auto& records = impl_->warm.records();
+  std::vector<double> starts, saves;
+  for (int round = 0; round < rounds; ++round) {
+    // Saved as a save does it: ThisAct.ini written beside and renamed in.
+    for (int k = 0; k < changed; ++k) {
+      const ActRecord& r =
+          *records[static_cast<std::size_t>(impl_->changes++ * 97) % records.size()];
+      const std::string folder = impl_->warm.PathOf(r);
+      const std::string ini = folder + "ThisAct.ini";
+      Put(folder + "ThisAct.ini.new", {PlainRead(ini)});
+      std::filesystem::rename(folder + "ThisAct.ini.new", ini);
+      SetPastTime(ini, 3600 - impl_->changes);
+      SetPastTime(folder, 3600 - impl_->changes);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    RegisterReader reader(impl_->acts);
+    RegisterIndex index(impl_->index, RegisterIndex::Mode::kWrite);
+    if (index.usable()) reader.LoadIndex(index);
+    reader.Refresh(RegisterCheck::kFolders);
+    const auto shown = std::chrono::steady_clock::now();
+    reader.SaveIndex(index);
+    const auto saved = std::chrono::steady_clock::now();
+    read = reader.folders_read();
+    starts.push_back(std::chrono::duration<double, std::nano>(shown - start).count());
+    saves.push_back(std::chrono::duration<double, std::nano>(saved - shown).count());
+  }
+  save_ns = MedianOf(saves);
+  return MedianOf(starts);
+}
+
+double RegisterOps::RefreshCpu(RegisterCheck check, int rounds) {
+  std::vector<double> v;
+  for (int i = 0; i < rounds; ++i) {
+    const double start = ThreadCpuNs();
+    impl_->indexed.Refresh(check);
+    v.push_back(ThreadCpuNs() - start);
+  }
+  return MedianOf(v);
 }
 
 void RegisterOps::FilterKeystroke() {

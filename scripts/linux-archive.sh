@@ -33,11 +33,11 @@ cp "$qt_plugins/printsupport/libcupsprintersupport.so" "$folder/plugins/printsup
 cp "$qt_translations/qtbase_ru.qm" "$folder/translations/"
 
 # The libraries that come with the program: Qt and what Qt brings that a
-# desktop system may lack or have in another version, and libxlsxwriter with
-# its minizip (the reports' .xlsx). Everything else
+# desktop system may lack or have in another version, libxlsxwriter with its
+# minizip (the reports' .xlsx), and SQLite (the register index). Everything else
 # (glibc, libstdc++, X11/xcb core, GL, fontconfig, freetype, CUPS) is the
 # system's, as it must match the system it runs on.
-bundled='^lib(Qt6|icu|double-conversion|b2\.|pcre2-16|md4c|xcb-(cursor|icccm|image|keysyms|render-util|util|xkb)|xkbcommon|xlsxwriter|minizip)'
+bundled='^lib(Qt6|icu|double-conversion|b2\.|pcre2-16|md4c|sqlite3|xcb-(cursor|icccm|image|keysyms|render-util|util|xkb)|xkbcommon|xlsxwriter|minizip)'
 for binary in "$folder/Kelvor_W" "$folder/plugins/platforms/libqxcb.so" \
   "$folder/plugins/printsupport/libcupsprintersupport.so"; do
   ldd "$binary" | awk '$2 == "=>" && $3 ~ /^\// {print $1, $3}' | while read -r lib path; do

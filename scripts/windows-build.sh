@@ -11,6 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/deps.sh"
 source "$root/scripts/lib/windows-env.sh"
 source "$root/scripts/lib/windows-xlsx.sh"
+source "$root/scripts/lib/windows-sqlite.sh"
 kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 qt="$("$root/scripts/lib/windows-qt.sh" | tail -n 1)"
@@ -25,6 +26,12 @@ build="${KW_WINDOWS_APP_BUILD:-$root/build/windows-app}"
 # The reports' charts when Qt Charts for MinGW is cached (windows-charts.sh).
 KW_CHARTS_SOURCED=1 source "$root/scripts/lib/windows-charts.sh"
 kw_windows_app_configure "$qt" "$build" "$(kw_charts_switch)" -DKW_XLSX_PREFIX="$xlsx"
+# SQLite for the register index: built once into its cache; without it the
+# programs go without the index (said), reading every folder.
+kw_sqlite_build || echo "windows-build.sh: SQLite for MinGW could not be built" >&2
+read -r -a sqlite_args <<<"$(kw_sqlite_cmake_args)"
+cmake "$build" "${sqlite_args[@]}" >/dev/null
+kw_sqlite_note
 cmake --build "$build" -j 4 --target Kelvor_W actorder
 
 dist="$root/build/windows-dist"
@@ -67,6 +74,7 @@ third_party/tmpfileplus. zlib (zlib.txt) is Debian's zlib for MinGW
 (libz-mingw-w64-dev).
 EOF
 fi
+kw_sqlite_ship "$folder"
 # Symbols and debug information are of no use to the user.
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # Qt looks for its own messages' translation in "translations" beside the

@@ -8,6 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/deps.sh"
 source "$root/scripts/lib/windows-env.sh"
 source "$root/scripts/lib/windows-xlsx.sh"
+source "$root/scripts/lib/windows-sqlite.sh"
 kw_install_deps "${KW_WINDOWS_DEPS[@]}"
 
 build="${KW_WINDOWS_BUILD:-$root/build/windows}"
@@ -17,7 +18,10 @@ suites=(util_tests core_tests cli_tests ini_profile_tests)
 # it actorder.exe refuses --xlsx, saying so, and its own check is skipped.
 xlsx_prefix=""
 kw_xlsx_ready && xlsx_prefix="$(kw_xlsx_prefix)"
-(cd "$root" && cmake --preset windows -B "$build" -DKW_XLSX_PREFIX="$xlsx_prefix" >/dev/null)
+# The register index's SQLite from its cache (never built here), or none.
+read -r -a sqlite_args <<<"$(kw_sqlite_cmake_args)"
+(cd "$root" && cmake --preset windows -B "$build" -DKW_XLSX_PREFIX="$xlsx_prefix" "${sqlite_args[@]}" >/dev/null)
+kw_sqlite_note
 # The robustness suite is left out: it kills processes with signals and
 # mounts file systems, which it does on POSIX only.
 cmake --build "$build" -j 4 --target actorder kw_test_helper "${suites[@]}"
@@ -105,6 +109,9 @@ else
     "because the Qt for MinGW cache at $(kw_qt_prefix) is absent; build it with scripts/windows-build.sh"
 fi
 
+kw_sqlite_ready ||
+  echo "SKIPPED: the register index's Windows tests because the SQLite for MinGW cache at" \
+    "$(kw_sqlite_prefix) is absent; build it with scripts/windows-build.sh"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "Windows tests failed under Wine: ${failed[*]}" >&2
   exit 1

@@ -29,10 +29,11 @@ kw_install_deps() {
 # What the Windows programs need on top: the MinGW-w64 cross compiler, Wine
 # under a Russian locale, GoogleTest's sources, Qt's host tools and Russian
 # translations (Qt for MinGW itself is built from Debian's source package,
-# windows-qt.sh), and for the smoke run of the window an X server, keyboard
-# and clipboard tools, a screenshot tool and fonts to stand in for Windows'.
+# windows-qt.sh), Tcl (which makes SQLite's amalgamation, windows-sqlite.sh),
+# and for the smoke run of the window an X server, keyboard and clipboard
+# tools, a screenshot tool and fonts to stand in for Windows'.
 KW_WINDOWS_DEPS=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest locales
-                 qt6-base-dev-tools qt6-translations-l10n xz-utils
+                 qt6-base-dev-tools qt6-translations-l10n xz-utils tcl
                  xvfb xauth openbox wmctrl xdotool xclip x11-utils imagemagick fonts-dejavu-core fonts-liberation)
 # zlib for MinGW, which libxlsxwriter for Windows is built with (windows-xlsx.sh).
 KW_WINDOWS_DEPS+=(libz-mingw-w64-dev)

@@ -1,17 +1,20 @@
-// The register as the window's pages see it: read on a second thread,
-// again after every register command and when the Acts folder changes, and
-// while a page shows it every few seconds, each time reading only the folders
-// that changed. The register index (in the program folder) holds what the
-// last reading found, so a start reads only the folders changed since; the
-// first reading and the frequent ones look at each folder's own stamp (a save
-// renames into its folder), a slower full check at every act file's, for
-// files written in place.
+// The register as the window's pages see it: read on a second thread, each
+// time reading only the folders that changed. The register index (in the
+// program folder) holds what the last reading found, so a start reads only
+// the folders changed since: it looks at each folder's own stamp (a save
+// renames into its folder), then a full check at every act file's (files
+// written in place). While a page shows the register, the system's change
+// notifications on Acts and every folder under it name the folders to look
+// at; every few seconds those are looked at, now and then every folder's
+// stamp (for what notifications miss, as on some network shares), and once a
+// minute every act file's. A register command asks for a look at every folder.
 #pragma once
 
 #include <QObject>
 #include <future>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "report/register_reader.h"
@@ -54,6 +57,10 @@ class RegisterSource : public QObject {
   // How often a watched register is looked at, and every how many looks every
   // act file is (files written in place): for tests that cannot wait a minute.
   void SetPoll(int poll_ms, int full_every);
+  // Folders the last reading read (not taken as they were), for tests.
+  int folders_read() const { return folders_read_; }
+  // Folders the system's change notifications watch.
+  int watched_folders() const;
   // Readings finished so far, for tests waiting on one.
   int generation() const { return generation_; }
 
@@ -68,7 +75,9 @@ class RegisterSource : public QObject {
  private:
   void Start(RegisterCheck check);
   void Show(std::shared_ptr<const RegisterSnapshot> result);
-  void Done(bool from_index);
+  void Done(bool from_index, int read, std::shared_ptr<const std::vector<std::string>> folders);
+  void Notified(const QString& folder);
+  void Watch(const std::vector<std::string>& folders);
 
   std::string acts_folder_;
   std::string index_file_;
@@ -82,6 +91,8 @@ class RegisterSource : public QObject {
   RegisterCheck pending_check_ = RegisterCheck::kFolders;
   int generation_ = 0;
   int polls_ = 0;
+  int folders_read_ = 0;
+  std::unordered_set<std::string> notified_;  // folders the system said changed
   int poll_ms_;
   int full_every_;
   QFileSystemWatcher* watcher_ = nullptr;

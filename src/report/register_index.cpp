@@ -1,7 +1,10 @@
 #include "report/register_index.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #ifdef KW_HAVE_SQLITE
 #include <sqlite3.h>
@@ -247,7 +250,7 @@ RegisterIndex::RegisterIndex(const std::string&, Mode mode) : mode_(mode) {
   problem_ = "built without SQLite";
 }
 RegisterIndex::~RegisterIndex() = default;
-bool RegisterIndex::Load(std::unordered_map<std::string, RegisterEntry>&) {
+bool RegisterIndex::Load(std::vector<std::pair<std::string, RegisterEntry>>&) {
   return false;
 }
 bool RegisterIndex::Save(const std::vector<std::pair<std::string, const RegisterEntry*>>&,
@@ -314,6 +317,26 @@ class Statement {
   int code_;
 };
 
+// Decodes each blob into its entry, on a few threads for a large register (a
+// start waits for it).
+bool DecodeAll(const std::vector<std::string>& blobs,
+               std::vector<std::pair<std::string, RegisterEntry>>& entries) {
+  const std::size_t n = blobs.size();
+  const std::size_t threads =
+      n < 2000 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  const std::size_t chunk = (n + threads - 1) / threads;
+  std::atomic<bool> ok{true};
+  const auto part = [&](std::size_t from) {
+    for (std::size_t i = from; i < std::min(n, from + chunk) && ok; ++i)
+      if (!DecodeRegisterEntry(blobs[i], entries[i].second)) ok = false;
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(part, t * chunk);
+  part(0);
+  for (std::thread& t : pool) t.join();
+  return ok;
+}
+
 int Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -376,6 +399,8 @@ bool RegisterIndex::Open(const std::string& path, Mode mode) {
   sqlite3_extended_result_codes(db_, 1);
   // Another program saving its changes holds the file for a moment.
   sqlite3_busy_timeout(db_, 2000);
+  // A start reads the whole file: mapped, its pages are not copied.
+  Exec(db_, "PRAGMA mmap_size = 268435456");
   if (Fit()) return true;
   if (!db_) return false;
   if (mode == Mode::kRead) {
@@ -429,22 +454,20 @@ bool RegisterIndex::Reset() {
   return true;
 }
 
-bool RegisterIndex::Load(std::unordered_map<std::string, RegisterEntry>& entries) {
+bool RegisterIndex::Load(std::vector<std::pair<std::string, RegisterEntry>>& entries) {
   entries.clear();
   if (!db_) return false;
   if (Exec(db_, "BEGIN") != SQLITE_OK) return false;
   bool ok = false;
   int code = SQLITE_OK;
+  std::vector<std::string> blobs;
   // Another version may have made it anew since it was opened.
   if (StoredVersion(db_, code) == IndexVersion()) {
     Statement st(db_, "SELECT rel, entry FROM folders");
     ok = st.ok();
     while (ok && st.Step() == SQLITE_ROW) {
-      RegisterEntry& e = entries[std::string(st.ColumnBlob(0))];
-      if (!DecodeRegisterEntry(st.ColumnBlob(1), e)) {
-        ok = false;
-        damaged_ = true;
-      }
+      entries.emplace_back(std::string(st.ColumnBlob(0)), RegisterEntry());
+      blobs.emplace_back(st.ColumnBlob(1));
     }
     if (ok && st.code() != SQLITE_DONE) {
       ok = false;
@@ -453,6 +476,10 @@ bool RegisterIndex::Load(std::unordered_map<std::string, RegisterEntry>& entries
     if (!st.ok()) code = st.code();
   }
   Exec(db_, "COMMIT");
+  if (ok && !DecodeAll(blobs, entries)) {
+    ok = false;
+    damaged_ = true;
+  }
   if (Damage(code)) damaged_ = true;
   if (!ok) entries.clear();
   return ok;

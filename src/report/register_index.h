@@ -56,7 +56,7 @@ class RegisterIndex {
 
   // Every entry, by folder; false when it cannot be read whole (then the
   // register reads the folders; a writer makes the index anew at its next save).
-  bool Load(std::unordered_map<std::string, RegisterEntry>& entries);
+  bool Load(std::vector<std::pair<std::string, RegisterEntry>>& entries);
   // Writes the changed entries and removes the gone ones in one transaction:
   // all of it or, when locked, read-only or failing, none (the next save tries again).
   bool Save(const std::vector<std::pair<std::string, const RegisterEntry*>>& changed,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "format/act_folder.h"
@@ -272,6 +273,9 @@ struct RegisterReader::Folder {
   std::string rel;
   unsigned seen = 0;
   bool dirty = false;  // not yet in the index
+  // Its stamp taken ahead of the walk (LookAhead), for the walk to use once.
+  FileStamp ahead;
+  bool has_ahead = false;
 };
 
 RegisterReader::RegisterReader(std::string acts_folder)
@@ -286,9 +290,10 @@ std::string RegisterReader::PathOf(const ActRecord& record) const {
 }
 
 bool RegisterReader::LoadIndex(RegisterIndex& index) {
-  std::unordered_map<std::string, RegisterEntry> entries;
+  std::vector<std::pair<std::string, RegisterEntry>> entries;
   if (!index.Load(entries)) return false;
   cache_.clear();
+  cache_.reserve(entries.size());
   removed_.clear();
   for (auto& [rel, entry] : entries) {
     // An entry of another act-order count is no reading to check.
@@ -322,7 +327,46 @@ bool RegisterReader::SaveIndex(RegisterIndex& index) {
   return true;
 }
 
-bool RegisterReader::Refresh(RegisterCheck check) {
+std::vector<std::string> RegisterReader::FolderPaths() const {
+  std::vector<std::string> out;
+  out.reserve(cache_.size());
+  for (const auto& [rel, f] : cache_) {
+    if (rel.empty()) continue;
+    std::string path = acts_folder_ + rel;
+    std::replace(path.begin(), path.end(), '/', kDirSep);
+    out.push_back(path + kDirSep);
+  }
+  std::sort(out.begin(), out.end());
+  out.insert(out.begin(), acts_folder_);
+  return out;
+}
+
+std::optional<std::string> RegisterReader::RelativeOf(const std::string& path_in) const {
+  std::string path = path_in;
+  if (!path.empty() && !IsDirSep(path.back())) path += kDirSep;
+  const auto same = [](char a, char b) {
+    return (IsDirSep(a) && IsDirSep(b)) ||
+           (kPosix ? a == b : UpperCopy(std::string(1, a)) == UpperCopy(std::string(1, b)));
+  };
+  if (path.size() < acts_folder_.size() ||
+      !std::equal(acts_folder_.begin(), acts_folder_.end(), path.begin(), same))
+    return std::nullopt;
+  std::string rel = path.substr(acts_folder_.size());
+  if (!rel.empty()) rel.pop_back();
+  std::replace_if(rel.begin(), rel.end(), IsDirSep, '/');
+  return rel;
+}
+
+bool RegisterReader::Refresh(RegisterCheck check, const std::unordered_set<std::string>& notified) {
+  if (check == RegisterCheck::kNotified && notified.empty() && !cancelled_) {
+    // Nothing said to have changed but perhaps Acts itself: one look.
+    const auto root = cache_.find("");
+    if (root != cache_.end() && !root->second->e.stamp.recent &&
+        SameStamp(root->second->e.stamp, StampOf(acts_folder_))) {
+      folders_read_ = 0;
+      return false;
+    }
+  }
   ++generation_;
   folders_read_ = 0;
   progress_read_ = 0;
@@ -342,11 +386,12 @@ bool RegisterReader::Refresh(RegisterCheck check) {
         top.exists ? SubfoldersOf(WithoutLinks(ListDir(acts_folder_))) : std::vector<std::string>();
     root->dirty = true;
   }
+  if (check != RegisterCheck::kNotified) LookAhead();
   // First every folder is looked at, then those that changed are read: the
   // reading knows from the start how many folders it has to read.
   std::vector<Folder*> order, to_read;
   for (const std::string& name : std::vector<std::string>(root->e.children))
-    Walk(acts_folder_ + name + kDirSep, name, 1, check, order, to_read);
+    Walk(acts_folder_ + name + kDirSep, name, 1, check, notified, order, to_read);
   progress_total_ = static_cast<int>(to_read.size());
   for (Folder* f : to_read) {
     if (cancelled_) {
@@ -386,9 +431,37 @@ bool RegisterReader::Refresh(RegisterCheck check) {
   return changed;
 }
 
+void RegisterReader::LookAhead() {
+  // Thousands of folders (a start from the index): their stamps are taken on
+  // a few threads at once, each a call to the system that mostly waits.
+  if (cache_.size() < 2000) return;
+  std::vector<Folder*> folders;
+  folders.reserve(cache_.size());
+  for (auto& [rel, f] : cache_)
+    if (!rel.empty()) folders.push_back(f.get());
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  const std::size_t chunk = (folders.size() + threads - 1) / threads;
+  const auto part = [&](std::size_t from) {
+    std::string path;
+    for (std::size_t i = from; i < std::min(folders.size(), from + chunk); ++i) {
+      Folder& f = *folders[i];
+      path.assign(acts_folder_).append(f.rel);
+      std::replace(path.begin() + static_cast<std::ptrdiff_t>(acts_folder_.size()), path.end(), '/',
+                   kDirSep);
+      path += kDirSep;
+      f.ahead = StampOf(path);
+      f.has_ahead = true;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(part, t * chunk);
+  part(0);
+  for (std::thread& t : pool) t.join();
+}
+
 void RegisterReader::Walk(const std::string& path, const std::string& rel, int depth,
-                          RegisterCheck check, std::vector<Folder*>& order,
-                          std::vector<Folder*>& to_read) {
+                          RegisterCheck check, const std::unordered_set<std::string>& notified,
+                          std::vector<Folder*>& order, std::vector<Folder*>& to_read) {
   if (cancelled_) return;
   auto& slot = cache_[rel];
   if (!slot) slot = std::make_unique<Folder>();
@@ -397,7 +470,11 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
   f.path = path;
   f.rel = rel;
   RegisterEntry& e = f.e;
-  const FileStamp stamp = StampOf(path);
+  // A folder the notifications did not name is taken as it was.
+  const bool look = check != RegisterCheck::kNotified || !e.stamp.exists || e.stamp.recent ||
+                    notified.count(rel) > 0;
+  const FileStamp stamp = !look ? e.stamp : f.has_ahead ? f.ahead : StampOf(path);
+  f.has_ahead = false;
   // A folder's own time changes whenever an entry is added, removed or
   // renamed (every save renames), so its listing holds until then; a file
   // written in place changes only its own time.
@@ -415,13 +492,16 @@ void RegisterReader::Walk(const std::string& path, const std::string& rel, int d
     e.stamp = stamp;
     f.dirty = true;
   }
-  if (!folder_same || e.files.empty() ||
-      (check == RegisterCheck::kFull && !StampsUnchanged(e.files, e.present, path)))
+  // A folder the notifications named: its files too, where the system tells
+  // of a file written in place.
+  const bool files_too =
+      check == RegisterCheck::kFull || (check == RegisterCheck::kNotified && notified.count(rel));
+  if (!folder_same || e.files.empty() || (files_too && !StampsUnchanged(e.files, e.present, path)))
     to_read.push_back(&f);
   order.push_back(&f);
   for (const std::string& name : e.children) {
     if (depth < kRegisterDepth) {
-      Walk(path + name + kDirSep, rel + "/" + name, depth + 1, check, order, to_read);
+      Walk(path + name + kDirSep, rel + "/" + name, depth + 1, check, notified, order, to_read);
       continue;
     }
     // Below the deepest level read: shown, not read.

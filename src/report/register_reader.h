@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "report/register_index.h"
@@ -16,6 +18,9 @@ namespace kw {
 
 // How far a Refresh looks for changes.
 enum class RegisterCheck {
+  // Only Acts' own stamp and the folders the system said changed (its change
+  // notifications, handed to Refresh): nothing else is looked at.
+  kNotified,
   // Each folder's own stamp: an entry added, removed or renamed (every save
   // renames its files into the folder) changes it. Cheap: one look per folder.
   kFolders,
@@ -33,7 +38,10 @@ class RegisterReader {
   ~RegisterReader();
 
   // True when anything was read anew or a folder came or went.
-  bool Refresh(RegisterCheck check = RegisterCheck::kFull);
+  // `notified`: folders (relative to Acts, "/" between levels) the system
+  // said changed, for kNotified.
+  bool Refresh(RegisterCheck check = RegisterCheck::kFull,
+               const std::unordered_set<std::string>& notified = {});
   // Makes a Refresh running on another thread stop at the next folder (its
   // reading is then partial); for a window that closes.
   void Cancel() { cancelled_ = true; }
@@ -60,14 +68,22 @@ class RegisterReader {
   const std::string& acts_folder() const { return acts_folder_; }
   // The folder's path as the act list names it (ends in the separator).
   std::string PathOf(const ActRecord& record) const;
+  // Every folder the last Refresh walked, Acts first, each ending in the
+  // separator: what a window watches for the system's change notifications.
+  std::vector<std::string> FolderPaths() const;
+  // A folder's path (as FolderPaths gives it, with or without the separator)
+  // relative to Acts, "/" between levels; nullopt for one outside Acts.
+  std::optional<std::string> RelativeOf(const std::string& path) const;
 
   // The files an act folder is read from, in reading order.
   static const std::vector<std::string>& FilesRead();
 
  private:
   struct Folder;
+  void LookAhead();
   void Walk(const std::string& path, const std::string& rel, int depth, RegisterCheck check,
-            std::vector<Folder*>& order, std::vector<Folder*>& to_read);
+            const std::unordered_set<std::string>& notified, std::vector<Folder*>& order,
+            std::vector<Folder*>& to_read);
 
   std::string acts_folder_;
   std::unordered_map<std::string, std::unique_ptr<Folder>> cache_;

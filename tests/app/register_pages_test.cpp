@@ -4,12 +4,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <filesystem>
 
 #include "app/register_page.h"
+#include "app/register_source.h"
 #include "app/reports_page.h"
 #include "form_fixture.h"
 #include "report/register_records.h"
@@ -297,6 +299,53 @@ TEST_F(RegisterPagesTest, RegisterPrintsPreviewsAndSavesWhatItShows) {
   };
   QTest::mouseClick(page->ButtonXlsx, Qt::LeftButton);
   EXPECT_EQ(ReadAll(dir.path("register.xlsx")).substr(0, 4), "PK\x03\x04");
+}
+
+// The register index across two runs of the window, the page while the
+// register is read, and the system's change notifications.
+TEST(RegisterSourceTest, AStartTakesTheIndexAndTheNotificationsFollowChanges) {
+  if (!RegisterIndex::Available()) GTEST_SKIP() << "this build has no SQLite";
+  TempDir dir;
+  CopyRegisterData(dir.path("Acts"));
+  const std::string index = dir.path(std::string(kRegisterIndexFile));
+  {
+    app::RegisterSource source(dir.path("Acts"), index);
+    app::RegisterPage page(source);
+    page.show();
+    // Nothing read yet is said so, with a bar, not shown as an empty register.
+    EXPECT_EQ(page.LabelTotal->text(), Q("Реестр читается..."));
+    EXPECT_TRUE(page.ProgressRead->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return source.generation() >= 1 && !source.busy(); }));
+    EXPECT_EQ(page.model()->rowCount(), 10);
+    EXPECT_TRUE(page.LabelTotal->text().startsWith(Q("Актов: ")));
+    EXPECT_FALSE(page.ProgressRead->isVisible());
+    EXPECT_TRUE(fs::exists(FsPath(index)));
+  }
+  // The next run: nothing changed, nothing read; then every act file's
+  // stamp is looked at once, and still nothing is read.
+  app::RegisterSource source(dir.path("Acts"), index);
+  source.SetPoll(60000, 20);  // from here on only notifications bring a reading
+  app::RegisterPage page(source);
+  page.show();
+  ASSERT_TRUE(WaitFor([&] { return source.generation() >= 1; }));
+  EXPECT_EQ(source.folders_read(), 0);
+  EXPECT_EQ(page.model()->rowCount(), 10);
+  ASSERT_TRUE(WaitFor([&] { return source.generation() >= 2 && !source.busy(); }));
+  EXPECT_EQ(source.folders_read(), 0);
+  EXPECT_EQ(source.watched_folders(), 15);
+  // A1 saved by another program: the notification brings it.
+  const std::string ini = dir.path("Acts/A1/ThisAct.ini");
+  std::string text = ReadAll(ini);
+  text.replace(text.find("NumAct=A-1"), 10, "NumAct=A-1n");
+  WriteFileAtomic(ini, text);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return !page.model()
+                    ->match(page.model()->index(0, 0), Qt::DisplayRole, Q("A-1n"), 1,
+                            Qt::MatchExactly)
+                    .isEmpty();
+      },
+      10000));
 }
 
 }  // namespace

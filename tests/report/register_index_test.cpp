@@ -186,6 +186,29 @@ TEST_F(RegisterIndexTest, AStartReadsOnlyWhatChangedWhileTheProgramWasClosed) {
   }
 }
 
+// Thousands of folders are looked at and decoded on several threads: the
+// same register, the same changes found.
+TEST_F(RegisterIndexTest, ALargeRegisterStartsFromTheIndexAsASmallOneDoes) {
+  constexpr int kFolders = 2100;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = dir.path("Acts/M" + std::to_string(i));
+    fs::create_directories(FsPath(folder));
+    WriteAll(folder + "/ThisAct.ini", "[COMMON]\r\nItsAct=1\r\nNumAct=M" + std::to_string(i) +
+                                          "\r\nDateAct=0" + std::to_string(i % 9 + 1) +
+                                          ".12.2015\r\n");
+    SetAge(folder + "/ThisAct.ini", 1h);
+    SetAge(folder, 1h);
+  }
+  SetAge(acts, 1h);
+  MakeIndex();
+  for (int i : {7, 1000, 2099}) SaveNumber("M" + std::to_string(i), "NumAct=M", "NumAct=X");
+  Start start(acts, file, RegisterIndex::Mode::kRead);
+  EXPECT_TRUE(start.loaded);
+  EXPECT_EQ(start.reader.folders_read(), 3);
+  EXPECT_EQ(NumberOf(start.reader, "M1000"), "X1000");
+  EXPECT_EQ(Keys(start.reader), Truth(acts));
+}
+
 TEST_F(RegisterIndexTest, AReaderMakesNoIndex) {
   Start start(acts, file, RegisterIndex::Mode::kRead);
   EXPECT_FALSE(start.loaded);

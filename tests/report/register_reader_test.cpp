@@ -186,6 +186,58 @@ TEST(RegisterReader, ReadsAgainOnlyWhatChanged) {
   EXPECT_FALSE(reader.Refresh());
 }
 
+// The three looks: the folders the system's notifications named (with their
+// files), every folder's own stamp, every act file's.
+TEST(RegisterReader, EachLookFindsWhatItLooksAt) {
+  TempDir dir;
+  CopyRegisterData(dir.path("Acts"));
+  RegisterReader reader(dir.path("Acts"));
+  reader.Refresh();
+  EXPECT_EQ(reader.FolderPaths().front(), reader.acts_folder());
+  EXPECT_EQ(reader.FolderPaths().size(), 15u);  // Acts and the fourteen folders below it
+  EXPECT_EQ(reader.RelativeOf(reader.acts_folder() + "2016" + kDirSep + "1"), "2016/1");
+  EXPECT_EQ(reader.RelativeOf(reader.acts_folder()), "");
+  EXPECT_EQ(reader.RelativeOf(dir.path("Other")), std::nullopt);
+
+  const auto old = std::chrono::minutes(30);
+  // A1 saved (a new file renamed in: its folder's time changes); D1 and C1
+  // written in place (their folders' times do not).
+  const std::string a1 = dir.path("Acts/A1/ThisAct.ini");
+  std::string text = ReadAll(a1);
+  text.replace(text.find("NumAct=A-1"), 10, "NumAct=A-1s");
+  WriteFileAtomic(a1, text);
+  SetAge(a1, old);
+  SetAge(dir.path("Acts/A1"), old);
+  for (const char* folder : {"D1", "C1"}) {
+    const std::string ini = dir.path(std::string("Acts/") + folder + "/ThisAct.ini");
+    WriteAll(ini, ReadAll(ini) + "\r\n");
+    SetAge(ini, old);
+  }
+  const auto number = [&](const char* folder) { return Find(reader, folder)->number; };
+
+  // Nothing named: only Acts' own stamp is looked at.
+  EXPECT_FALSE(reader.Refresh(RegisterCheck::kNotified));
+  EXPECT_EQ(reader.folders_read(), 0);
+  EXPECT_EQ(number("A1"), "A-1");
+  // D1 named: its files are looked at too, and nothing else.
+  EXPECT_TRUE(reader.Refresh(RegisterCheck::kNotified, {"D1"}));
+  EXPECT_EQ(reader.folders_read(), 1);
+  EXPECT_EQ(number("A1"), "A-1");
+  // Every folder's stamp: A1.
+  EXPECT_TRUE(reader.Refresh(RegisterCheck::kFolders));
+  EXPECT_EQ(reader.folders_read(), 1);
+  EXPECT_EQ(number("A1"), "A-1s");
+  // Every act file's: C1.
+  EXPECT_TRUE(reader.Refresh(RegisterCheck::kFull));
+  EXPECT_EQ(reader.folders_read(), 1);
+  EXPECT_FALSE(reader.Refresh(RegisterCheck::kFull));
+  // A new folder in Acts is found by Acts' own stamp, with nothing named.
+  fs::copy(FsPath(dir.path("Acts/A2")), FsPath(dir.path("Acts/A3")));
+  SetAge(dir.path("Acts"), old - std::chrono::seconds(5));
+  EXPECT_TRUE(reader.Refresh(RegisterCheck::kNotified));
+  ASSERT_NE(Find(reader, "A3"), nullptr);
+}
+
 TEST(RegisterReader, JustChangedFilesAreReadAgainUntilTheyAreOldEnough) {
   // A change within the file system's time step could keep the old time.
   TempDir dir;
