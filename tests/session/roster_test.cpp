@@ -74,7 +74,7 @@ TEST_F(RosterSessionTest, F5AddsTheRowsPersonKeepingWhatAnotherProgramAdded) {
 }
 
 TEST_F(RosterSessionTest, TheFillSaysHowManyAndAMissingRosterIsMadeUnasked) {
-  // Named without its closing separator: MinGW's copy copies nothing into "Acts\\".
+  // Named without its closing separator, which makes MinGW's copy copy nothing.
   fs::copy(FsPath(Sep(std::string(KW_TEST_DATA_DIR) + "/roster/Acts")),
            FsPath(DiskPath(session.ActsFolder())).parent_path(),
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
