@@ -76,17 +76,7 @@ mkdir -p "$work"
 # from the machine's own sources; the system's apt configuration is untouched.
 src_tar="$(ls "$work"/qt6-charts_"${qt_version}"*.orig.tar.xz 2>/dev/null | head -n 1 || true)"
 if [ -z "$src_tar" ]; then
-  apt_dir="$work/apt"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
-  kw_deb_src_lines >"$apt_dir/sources.list"
-  [ -s "$apt_dir/sources.list" ] ||
-    { echo "no Debian package sources found in /etc/apt to fetch qt6-charts' source from" >&2; exit 1; }
-  apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
-  [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
-  echo "Fetching Debian's qt6-charts $qt_version source" >&2
-  apt-get "${apt_opts[@]}" -qq update
-  (cd "$work" && apt-get "${apt_opts[@]}" -qq source --download-only qt6-charts)
+  kw_fetch_deb_source qt6-charts "$(dpkg-query -W -f='${source:Version}' qt6-charts-dev)" "$work" || exit 1
   src_tar="$(ls "$work"/qt6-charts_"${qt_version}"*.orig.tar.xz | head -n 1)"
 fi
 

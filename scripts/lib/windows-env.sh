@@ -61,6 +61,28 @@ kw_deb_src_lines() {
   shopt -u nullglob
 }
 
+# kw_fetch_deb_source PACKAGE VERSION WORK: Debian's source package PACKAGE
+# downloaded into WORK (VERSION, or the newest the sources hold when that one
+# is gone), through apt with a private sources list (the machine's own sources
+# as deb-src lines, kw_deb_src_lines) and lists folder under WORK, so the
+# system's apt configuration is left as it is; apt checks the files against
+# the signed index.
+kw_fetch_deb_source() {
+  local pkg="$1" version="$2" work="$3" apt_dir="$3/apt"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
+  kw_deb_src_lines >"$apt_dir/sources.list"
+  [ -s "$apt_dir/sources.list" ] ||
+    { echo "no Debian package sources found in /etc/apt to fetch $pkg's source from" >&2; return 1; }
+  local apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+                  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
+  # apt's download user cannot write into root's cache folder.
+  [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
+  echo "Fetching Debian's $pkg $version source" >&2
+  apt-get "${apt_opts[@]}" -qq update || return 1
+  (cd "$work" && { apt-get "${apt_opts[@]}" -qq source --download-only "$pkg=$version" ||
+                   apt-get "${apt_opts[@]}" -qq source --download-only "$pkg"; })
+}
+
 # Wine: the launcher, a private Russian UTF-8 locale when the system has
 # none, and a fresh prefix. kw_wine_setup SCRATCH LOCALE_DIR sets WINEPREFIX
 # (SCRATCH/prefix), wine, wineserver and wine_env; run_wine runs a program

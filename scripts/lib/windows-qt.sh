@@ -33,25 +33,11 @@ cache="$(kw_qt_cache)"
 work="$cache/work-$qt_version"
 mkdir -p "$work"
 
-# The source package comes through apt with a private sources list (the
-# machine's own sources as deb-src lines, kw_deb_src_lines) and lists folder,
-# so the system's apt configuration is left as it is; apt checks the files
-# against the signed index.
+# The source package through apt, the system's configuration untouched
+# (kw_fetch_deb_source).
 src_tar="$(ls "$work"/qt6-base_"${qt_version}"*.orig.tar.xz 2>/dev/null | head -n 1 || true)"
 if [ -z "$src_tar" ]; then
-  apt_dir="$work/apt"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
-  kw_deb_src_lines >"$apt_dir/sources.list"
-  [ -s "$apt_dir/sources.list" ] ||
-    { echo "no Debian package sources found in /etc/apt to fetch qt6-base's source from" >&2; exit 1; }
-  apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-            -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
-  # apt's download user cannot write into root's cache folder.
-  [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
-  echo "Fetching Debian's qt6-base $qt_deb_version source" >&2
-  apt-get "${apt_opts[@]}" -qq update
-  (cd "$work" && { apt-get "${apt_opts[@]}" -qq source --download-only "qt6-base=$qt_deb_version" ||
-                   apt-get "${apt_opts[@]}" -qq source --download-only qt6-base; })
+  kw_fetch_deb_source qt6-base "$qt_deb_version" "$work" || exit 1
   src_tar="$(ls "$work"/qt6-base_"${qt_version}"*.orig.tar.xz | head -n 1)"
 fi
 

@@ -63,18 +63,7 @@ kw_sqlite_build() (
   mkdir -p "$work"
   dsc="$(ls "$work"/sqlite3_*.dsc 2>/dev/null | head -n 1 || true)"
   if [ -z "$dsc" ]; then
-    apt_dir="$work/apt"
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
-    kw_deb_src_lines >"$apt_dir/sources.list"
-    [ -s "$apt_dir/sources.list" ] ||
-      { echo "no Debian package sources found in /etc/apt to fetch sqlite3's source from" >&2; return 1; }
-    local apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-                    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
-    [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
-    echo "Fetching Debian's sqlite3 $version source" >&2
-    apt-get "${apt_opts[@]}" -qq update
-    (cd "$work" && { apt-get "${apt_opts[@]}" -qq source --download-only "sqlite3=$version" ||
-                     apt-get "${apt_opts[@]}" -qq source --download-only sqlite3; })
+    kw_fetch_deb_source sqlite3 "$version" "$work" || return 1
     dsc="$(ls "$work"/sqlite3_*.dsc | head -n 1)"
   fi
   src="$work/src"

@@ -49,18 +49,7 @@ kw_xlsx_build() (
   # (windows-qt.sh): the system's apt configuration is left as it is.
   src_tar="$(ls "$work"/libxlsxwriter_"${version}"*.orig.tar.* 2>/dev/null | head -n 1 || true)"
   if [ -z "$src_tar" ]; then
-    apt_dir="$work/apt"
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/parts"
-    kw_deb_src_lines >"$apt_dir/sources.list"
-    [ -s "$apt_dir/sources.list" ] ||
-      { echo "no Debian package sources found in /etc/apt to fetch libxlsxwriter's source from" >&2; exit 1; }
-    apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-              -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=")
-    [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
-    echo "Fetching Debian's libxlsxwriter $deb_version source" >&2
-    apt-get "${apt_opts[@]}" -qq update
-    (cd "$work" && { apt-get "${apt_opts[@]}" -qq source --download-only "libxlsxwriter=$deb_version" ||
-                     apt-get "${apt_opts[@]}" -qq source --download-only libxlsxwriter; })
+    kw_fetch_deb_source libxlsxwriter "$deb_version" "$work" || exit 1
     src_tar="$(ls "$work"/libxlsxwriter_"${version}"*.orig.tar.* | head -n 1)"
   fi
 
