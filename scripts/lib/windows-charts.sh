@@ -72,8 +72,7 @@ cache="$(kw_qt_cache)"
 work="$cache/work-charts-$qt_version"
 mkdir -p "$work"
 
-# The source comes as Qt base's does: apt with a private deb-src list made
-# from the machine's own sources; the system's apt configuration is untouched.
+# The source comes as Qt base's does (kw_fetch_deb_source).
 src_tar="$(ls "$work"/qt6-charts_"${qt_version}"*.orig.tar.xz 2>/dev/null | head -n 1 || true)"
 if [ -z "$src_tar" ]; then
   kw_fetch_deb_source qt6-charts "$(dpkg-query -W -f='${source:Version}' qt6-charts-dev)" "$work" || exit 1
@@ -81,12 +80,7 @@ if [ -z "$src_tar" ]; then
 fi
 
 src="$work/qtcharts-everywhere-src-$qt_version"
-if [ ! -f "$src/.unpacked" ]; then
-  rm -rf "$src"
-  echo "Unpacking $(basename "$src_tar")" >&2
-  tar -xf "$src_tar" -C "$work"
-  touch "$src/.unpacked"
-fi
+kw_unpack_once "$src_tar" "$work" "$src" || exit 1
 
 build="$work/build-$(basename "$prefix")"
 rm -rf "$build"

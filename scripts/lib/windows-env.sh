@@ -82,6 +82,15 @@ kw_fetch_deb_source() {
   (cd "$work" && { apt-get "${apt_opts[@]}" -qq source --download-only "$pkg=$version" ||
                    apt-get "${apt_opts[@]}" -qq source --download-only "$pkg"; })
 }
+# kw_unpack_once TAR WORK SRC: TAR unpacked into WORK, where it makes SRC,
+# unless a finished unpacking is there already (its mark, SRC/.unpacked).
+kw_unpack_once() {
+  local tar="$1" work="$2" src="$3"
+  [ -f "$src/.unpacked" ] && return 0
+  rm -rf "$src"
+  echo "Unpacking $(basename "$tar")" >&2
+  tar -xf "$tar" -C "$work" && touch "$src/.unpacked"
+}
 
 # Wine: the launcher, a private Russian UTF-8 locale when the system has
 # none, and a fresh prefix. kw_wine_setup SCRATCH LOCALE_DIR sets WINEPREFIX

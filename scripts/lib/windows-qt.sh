@@ -42,12 +42,7 @@ if [ -z "$src_tar" ]; then
 fi
 
 src="$work/qtbase-everywhere-src-$qt_version"
-if [ ! -f "$src/.unpacked" ]; then
-  rm -rf "$src"
-  echo "Unpacking $(basename "$src_tar")" >&2
-  tar -xf "$src_tar" -C "$work"
-  touch "$src/.unpacked"
-fi
+kw_unpack_once "$src_tar" "$work" "$src" || exit 1
 
 build="$work/build-$(basename "$prefix")"
 # Without these two switches 6.4.2 does not build here: the dfsg source has
