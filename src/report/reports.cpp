@@ -132,15 +132,20 @@ std::vector<std::string> CrewWarnings(const std::vector<const ActRecord*>& acts)
   return out;
 }
 
+// At namespace scope, where clang 14 (the fuzz build) compiles them.
+constexpr std::string_view kConflictNumber = "Таб.N "_w;
+constexpr std::string_view kConflictListed = " в списке работников: "_w;
+constexpr std::string_view kConflictActs = ", в актах "_w;
+constexpr std::string_view kConflictAct = ", в акте "_w;
+
 // Numbers whose typed name the roster contradicts: per number and typed
 // name, the roster's name and the act-orders.
 struct RosterConflict {
   std::string number, typed, listed;
   std::vector<std::string> acts;
   std::string Text() const {
-    std::string s = std::string("Таб.N "_w) + number + std::string(" в списке работников: "_w) +
-                    Quoted(listed) +
-                    (acts.size() > 1 ? std::string(", в актах "_w) : std::string(", в акте "_w));
+    std::string s = std::string(kConflictNumber) + number + std::string(kConflictListed) +
+                    Quoted(listed) + std::string(acts.size() > 1 ? kConflictActs : kConflictAct);
     for (std::size_t i = 0; i < acts.size(); ++i) s += (i ? ", " : "") + acts[i];
     return s + ": " + Quoted(typed);
   }
